@@ -1,0 +1,38 @@
+#include "client/program.h"
+
+#include "client/port_argument.h"
+#include "client/prompt_loop.h"
+#include "net/client_socket.h"
+#include "net/socket_library.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace client {
+
+int run(int argc, char** argv) {
+    if (argc != 2) {
+        std::printf("usage: %s port#\n", argc > 0 && argv[0] ? argv[0] : "console-client");
+        return 1;
+    }
+    net::SocketLibrary library;
+    if (!library.ready())
+        return 1;
+
+    std::cout << "Use decimal or C hex notation for input (0x2a)\n"
+              << "Return data reported according to specified radix\n"
+              << "Type 'help' or 'quit' to exit\n";
+    int port = port_from_text(argv[1]);
+    try {
+        net::ClientSocket server("localhost", port);
+        PromptLoop(server, std::cin, std::cout).run();
+    } catch (const net::SocketException& e) {
+        // A connection that could not be made or was lost is a failed run.
+        std::cout << "Exception was caught:" << e.description() << "\n" << "\n";
+        return 1;
+    }
+    std::cout << "\n";
+    return 0;
+}
+
+}  // namespace client

@@ -1,0 +1,78 @@
+#include "client/reply_relay.h"
+
+#include "net/client_socket.h"
+
+#include <ostream>
+
+namespace client {
+namespace {
+
+const std::string syntax_error = "Syntax error";
+
+bool ends_with_ok(const std::string& chunk) {
+    std::size_t n = chunk.size();
+    return n >= 2 && chunk[n - 2] == 'O' && chunk[n - 1] == 'k';
+}
+
+}  // namespace
+
+void ReplyRelay::follow_syntax_error(const std::string& chunk) {
+    if (syntax_seen_ == std::string::npos)
+        return;
+    if (syntax_error.compare(syntax_seen_, chunk.size(), chunk) == 0)
+        syntax_seen_ += chunk.size();
+    else
+        syntax_seen_ = std::string::npos;
+}
+
+void ReplyRelay::take(const std::string& chunk) {
+    // A chunk that began with a NUL byte has no text and changes nothing.
+    if (chunk.empty())
+        return;
+    if (holding_o_) {
+        holding_o_ = false;
+        if (chunk == "k") {
+            console_ << "Ok> ";
+            finished_ = true;
+            return;
+        }
+        out_ << 'O';
+    }
+    follow_syntax_error(chunk);
+
+    if (ends_with_ok(chunk)) {
+        out_.write(chunk.data(), static_cast<std::streamsize>(chunk.size() - 2));
+        console_ << "Ok> ";
+        finished_ = true;
+        return;
+    }
+    holding_o_ = chunk.back() == 'O';
+    out_.write(chunk.data(), static_cast<std::streamsize>(chunk.size() - holding_o_));
+    if (chunk == syntax_error || syntax_seen_ == syntax_error.size()) {
+        console_ << "\nOk> ";
+        finished_ = true;
+    }
+}
+
+void ReplyRelay::abandon() {
+    if (holding_o_)
+        out_ << 'O';
+    holding_o_ = false;
+}
+
+void relay_reply(net::ClientSocket& server, std::string& chunk, std::ostream& console,
+                 std::ostream& text_out) {
+    ReplyRelay relay(console, text_out);
+    while (!relay.finished()) {
+        try {
+            server >> chunk;
+        } catch (const net::SocketException&) {
+            relay.abandon();
+            console << "Exception!\n";
+            throw;
+        }
+        relay.take(chunk);
+    }
+}
+
+}  // namespace client

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "net/socket.h"
+#include "net/socket_exception.h"
+
+#include <functional>
+#include <string>
+
+namespace net {
+
+// A connected socket: the constructor connects or throws, and the two
+// operators throw SocketException on failure.
+class ClientSocket : private Socket {
+public:
+    ClientSocket(const std::string& host, int port);
+    ~ClientSocket() override = default;
+
+    // Sends the bare text, all of it.
+    ClientSocket& operator<<(const std::string& text);
+    // Receives one chunk of at most 500 bytes.
+    ClientSocket& operator>>(std::string& text);
+
+    // Runs `hook` whenever a receive is about to wait for the server, so
+    // that what has been shown so far can be flushed first.
+    void on_wait(std::function<void()> hook) { set_wait_hook(std::move(hook)); }
+};
+
+}  // namespace net

@@ -1,0 +1,56 @@
+// The one place that knows which platform we are on. Everything else in the
+// project uses these names and never includes a socket header of its own.
+#pragma once
+
+#ifdef _WIN32
+#include <winsock.h>
+#else
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
+#endif
+
+#include <cstddef>
+
+namespace net {
+
+#ifdef _WIN32
+using socket_handle = SOCKET;
+constexpr socket_handle invalid_socket = INVALID_SOCKET;
+// Winsock reports its errors through its own last-error value, not errno.
+constexpr int error_family_unsupported = WSAEAFNOSUPPORT;
+constexpr int error_interrupted = WSAEINTR;
+using send_size = int;
+#else
+using socket_handle = int;
+constexpr socket_handle invalid_socket = -1;
+constexpr int error_family_unsupported = EAFNOSUPPORT;
+constexpr int error_interrupted = EINTR;
+using send_size = ssize_t;
+#endif
+
+// Closes a valid handle; the name is the Winsock one on every platform.
+int closesocket(socket_handle handle);
+
+// The error number of the socket call that failed last on this thread.
+int last_socket_error();
+
+// One send of up to `length` bytes that never raises SIGPIPE, whether or
+// not the peer is still there. Returns the count sent or -1.
+send_size send_some(socket_handle handle, const char* data, std::size_t length);
+
+// One receive of up to `length` bytes. Waits only when `wait` is set; a
+// receive that would have to wait returns -1 with would_block() true.
+send_size receive_some(socket_handle handle, char* buffer, std::size_t length,
+                       bool wait);
+
+// True when the last failed receive_some() only declined to wait.
+bool would_block(int error);
+
+// Per-socket settings a new socket needs on this platform. Returns 0 or -1.
+int prepare_socket(socket_handle handle);
+
+}  // namespace net

@@ -1,0 +1,89 @@
+#include "net/socket.h"
+
+#include "net/address.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace net {
+
+Socket::Socket() : sock(invalid_socket) { std::memset(&addr, 0, sizeof addr); }
+
+Socket::~Socket() {
+    if (sock != invalid_socket)
+        closesocket(sock);
+}
+
+bool Socket::create() {
+    sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (sock == invalid_socket)
+        return false;
+    int on = 1;
+    if (::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on),
+                     sizeof on) != 0)
+        return false;
+    return prepare_socket(sock) == 0;
+}
+
+bool Socket::connect(const std::string& host, int port) {
+    if (sock == invalid_socket)
+        return false;
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<unsigned short>(port & 0xFFFF));
+    // A rejected host text is no address to connect to.
+    if (address_from_text(AF_INET, host.c_str(), &addr.sin_addr) != 1)
+        return false;
+    return ::connect(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+}
+
+bool Socket::send(const std::string& text) {
+    std::size_t sent = 0;
+    while (sent < text.size()) {
+        send_size n = send_some(sock, text.data() + sent, text.size() - sent);
+        if (n < 0) {
+            if (last_socket_error() == error_interrupted)
+                continue;
+            return false;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// One receive, first without waiting so that the wait hook runs only when
+// the peer has nothing for us yet. Returns the count, 0 or -1.
+int Socket::receive_into(char* buffer) {
+    bool wait = false;
+    for (;;) {
+        send_size n = receive_some(sock, buffer, max_chunk, wait);
+        if (n >= 0)
+            return static_cast<int>(n);
+        int error = last_socket_error();
+        if (error == error_interrupted)
+            continue;
+        if (wait || !would_block(error))
+            return -1;
+        if (wait_hook_)
+            wait_hook_();
+        wait = true;
+    }
+}
+
+int Socket::recv(std::string& text) {
+    text.clear();
+    char buffer[max_chunk + 1];
+    std::memset(buffer, 0, sizeof buffer);
+    int count = receive_into(buffer);
+    if (count < 0) {
+        std::printf("status == -1  errno == %d in Socket::recv\n", last_socket_error());
+        return 0;
+    }
+    if (count == 0)
+        return 0;
+    const void* nul = std::memchr(buffer, '\0', static_cast<std::size_t>(count));
+    const char* end = nul ? static_cast<const char*>(nul) : buffer + count;
+    text.assign(buffer, static_cast<std::size_t>(end - buffer));
+    return count;
+}
+
+}  // namespace net

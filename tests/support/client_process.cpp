@@ -1,0 +1,179 @@
+#include "support/client_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace testing_support {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string without_carriage_returns(const std::string& text) {
+    if (!windows_client())
+        return text;
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            plain += text[i];
+    return plain;
+}
+
+void make_pipe(int ends[2]) {
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+}
+
+}  // namespace
+
+std::vector<std::string> client_command() {
+    const char* setting = std::getenv("CONSOLE_CLIENT");
+    std::istringstream words(setting && *setting ? setting : CONSOLE_CLIENT_DEFAULT);
+    std::vector<std::string> command;
+    for (std::string word; words >> word;)
+        command.push_back(word);
+    return command;
+}
+
+bool windows_client() {
+    const char* setting = std::getenv("CONSOLE_CLIENT_CRLF");
+    return setting && std::string(setting) == "1";
+}
+
+ClientProcess::ClientProcess(const std::vector<std::string>& arguments) {
+    int in[2], out[2], err[2];
+    make_pipe(in);
+    make_pipe(out);
+    make_pipe(err);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+
+    std::vector<std::string> command = client_command();
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : command)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int failed = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    input_.reset(in[1]);
+    if (failed != 0) {
+        ::close(out[0]);
+        ::close(err[0]);
+        throw std::runtime_error("cannot start " + command[0]);
+    }
+    output_reader_ = std::thread([this, fd = out[0]] { collect(fd, output_); });
+    error_reader_ = std::thread([this, fd = err[0]] { collect(fd, errors_); });
+}
+
+ClientProcess::~ClientProcess() {
+    if (!exited_)
+        wait_exit(Millis(0));
+    input_.reset();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    output_reader_.join();
+    error_reader_.join();
+}
+
+// Reads one stream of the client until its end. A stream that a left-over
+// grandchild keeps open is given up when the object goes.
+void ClientProcess::collect(int fd, std::string& into) {
+    char buffer[65536];
+    for (;;) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 100) == 0) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_)
+                break;
+            continue;
+        }
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        std::lock_guard<std::mutex> lock(mutex_);
+        into.append(buffer, static_cast<std::size_t>(n));
+        changed_.notify_all();
+    }
+    ::close(fd);
+    std::lock_guard<std::mutex> lock(mutex_);
+    --open_streams_;
+    changed_.notify_all();
+}
+
+void ClientProcess::write(const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(input_.get(), text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;  // the client has stopped reading: it has ended
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void ClientProcess::close_input() { input_.reset(); }
+
+bool ClientProcess::wait_output(const std::string& text, Millis limit) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] {
+        return without_carriage_returns(output_).find(text) != std::string::npos;
+    });
+}
+
+int ClientProcess::wait_exit(Millis limit) {
+    if (exited_)
+        return status_;
+    auto deadline = Clock::now() + limit;
+    int status = 0;
+    pid_t done = 0;
+    while ((done = ::waitpid(pid_, &status, WNOHANG)) == 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(Millis(2));
+    if (done == 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        status_ = -1;
+    } else if (WIFEXITED(status)) {
+        status_ = WEXITSTATUS(status);
+    } else {
+        status_ = 128 + WTERMSIG(status);
+    }
+    exited_ = true;
+    // Everything it wrote is read before anyone looks at it.
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, Millis(5000), [&] { return open_streams_ == 0; });
+    return status_;
+}
+
+std::string ClientProcess::output() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return without_carriage_returns(output_);
+}
+
+std::string ClientProcess::errors() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return errors_;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,61 @@
+// The real console-client, started with pipes for its standard streams.
+// The command that starts it is a setting: CONSOLE_CLIENT (words separated
+// by spaces, e.g. "wine build-win/console-client.exe"), defaulting to the
+// native binary of this build. CONSOLE_CLIENT_CRLF=1 says the client writes
+// Windows line endings, which output() then reads as "\n".
+#pragma once
+
+#include "support/loopback.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+
+// True when the client under test is a Windows build.
+bool windows_client();
+
+// The words of the command that starts the client.
+std::vector<std::string> client_command();
+
+class ClientProcess {
+public:
+    explicit ClientProcess(const std::vector<std::string>& arguments);
+    ~ClientProcess();
+    ClientProcess(const ClientProcess&) = delete;
+    ClientProcess& operator=(const ClientProcess&) = delete;
+
+    void write(const std::string& text);
+    void close_input();
+    // Waits until standard output contains `text`; false at the limit.
+    bool wait_output(const std::string& text, Millis limit = hard_limit);
+    // Waits for the end of the run: the exit status, or 128 + the signal.
+    // A client still running at the limit is killed and gives -1.
+    int wait_exit(Millis limit = hard_limit);
+
+    std::string output() const;
+    std::string errors() const;
+    pid_t pid() const { return pid_; }
+
+private:
+    void collect(int fd, std::string& into);
+
+    pid_t pid_ = -1;
+    Fd input_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string output_;
+    std::string errors_;
+    std::thread output_reader_;
+    std::thread error_reader_;
+    int status_ = -1;
+    bool exited_ = false;
+    int open_streams_ = 2;  // output and errors, until each reaches its end
+    bool stopping_ = false;
+};
+
+}  // namespace testing_support

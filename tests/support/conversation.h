@@ -1,0 +1,48 @@
+// A scripted fake command server talking to the real client: the script
+// decides what the server expects, how each reply is cut into sends, and
+// when the connection drops. Each step has a hard time limit.
+#pragma once
+
+#include "support/loopback.h"
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct Step {
+    enum Kind { expect, send, sync, pause, close, reset, input, end_input } kind;
+    std::string text;
+    int millis = 0;
+};
+
+// The server reads exactly these bytes from the client.
+inline Step Expect(std::string text) { return {Step::expect, std::move(text)}; }
+// The server sends these bytes in one call.
+inline Step Send(std::string text) { return {Step::send, std::move(text)}; }
+// The server waits until the client's standard output shows `text`, so that
+// the next send arrives in a receive of its own.
+inline Step Sync(std::string text) { return {Step::sync, std::move(text)}; }
+inline Step Pause(int millis) { return {Step::pause, {}, millis}; }
+inline Step Close() { return {Step::close, {}}; }
+inline Step Reset() { return {Step::reset, {}}; }
+// Lines typed into the client only at this point of the script; with any
+// input step in the script, standard input stays open until EndInput.
+inline Step Input(std::string text) { return {Step::input, std::move(text)}; }
+inline Step EndInput() { return {Step::end_input, {}}; }
+
+struct Outcome {
+    std::string output;               // the client's standard output
+    int status = -1;                  // its exit status
+    std::string unexpected;           // bytes the server got beyond the script
+    std::vector<std::string> faults;  // steps that did not go as scripted
+};
+
+// Runs the client with `input` on standard input against a server that
+// follows `script`, then reads what else the client sends until it ends.
+Outcome converse(const std::string& input, const std::vector<Step>& script);
+
+// The three lines the client prints before it connects.
+extern const std::string hints;
+
+}  // namespace testing_support

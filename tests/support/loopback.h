@@ -1,0 +1,73 @@
+// Loopback TCP peers for the tests: a listener on 127.0.0.1 and the server
+// side of one accepted connection. Every wait has a hard limit.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace testing_support {
+
+using Millis = std::chrono::milliseconds;
+constexpr Millis hard_limit{15000};
+
+// Owns one file descriptor.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept;
+    int get() const { return fd_; }
+    int release();
+    void reset(int fd = -1);
+
+private:
+    int fd_;
+};
+
+class Connection {
+public:
+    explicit Connection(Fd fd) : fd_(std::move(fd)) {}
+    bool valid() const { return fd_.get() >= 0; }
+    // One send of all of `data` (as one segment on loopback when small).
+    bool send(const std::string& data);
+    // Reads exactly `count` bytes, or fewer when the peer closes or the
+    // limit passes.
+    std::string read_exact(std::size_t count, Millis limit = hard_limit);
+    // Reads until the peer closes (or the limit passes).
+    std::string read_to_end(Millis limit = hard_limit);
+    // Orderly close (FIN).
+    void close() { fd_.reset(); }
+    // Abortive close: the peer sees a reset.
+    void reset();
+
+private:
+    Fd fd_;
+};
+
+class Listener {
+public:
+    // Listens on 127.0.0.1 at a port the system picks.
+    Listener();
+    int port() const { return port_; }
+    // Waits for one connection; invalid when none came within the limit.
+    Connection accept(Millis limit = hard_limit);
+
+private:
+    int port_;  // set while fd_ is made, so declared first and left uninitialised
+    Fd fd_;
+};
+
+// A loopback port on which nothing listens, held bound for the object's
+// life so that no one else takes it.
+class ClosedPort {
+public:
+    ClosedPort();
+    int port() const { return port_; }
+
+private:
+    int port_;  // set while fd_ is made, so declared first and left uninitialised
+    Fd fd_;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,84 @@
+#include "client/reply_relay.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Case {
+    const char* label;
+    std::vector<std::string> chunks;
+    int ends_at;          // index of the chunk that ends the reply, -1 for none
+    std::string console;  // what the console shows when it is the destination
+    std::string file;     // what a file destination gets...
+    std::string prompt;   // ...while the console shows only this
+};
+
+const Case cases[] = {
+    {"Ok alone", {"Ok"}, 0, "Ok> ", "", "Ok> "},
+    {"text then Ok", {"a\nb\nOk"}, 0, "a\nb\nOk> ", "a\nb\n", "Ok> "},
+    {"several chunks", {"one\n", "two\n", "Ok"}, 2, "one\ntwo\nOk> ", "one\ntwo\n", "Ok> "},
+    {"Ok ends mid-reply", {"firstOk", "rest"}, 0, "firstOk> ", "first", "Ok> "},
+    {"lower-case ok does not end", {"ok", "Ok"}, 1, "okOk> ", "ok", "Ok> "},
+    {"Syntax error", {"Syntax error"}, 0, "Syntax error\nOk> ", "Syntax error", "\nOk> "},
+    {"Syntax error after text", {"a", "Syntax error"}, 1, "aSyntax error\nOk> ",
+     "aSyntax error", "\nOk> "},
+    {"Syntax error with more", {"Syntax error!", "Ok"}, 1, "Syntax error!Ok> ",
+     "Syntax error!", "Ok> "},
+    {"Syntax error in pieces", {"Syn", "tax", " error"}, 2, "Syntax error\nOk> ",
+     "Syntax error", "\nOk> "},
+    {"Syntax error pieces then more", {"Syntax", " errors", "Ok"}, 2, "Syntax errorsOk> ",
+     "Syntax errors", "Ok> "},
+    {"Ok cut between receives", {"abcO", "k"}, 1, "abcOk> ", "abc", "Ok> "},
+    {"O alone then k", {"O", "k"}, 1, "Ok> ", "", "Ok> "},
+    {"O then more text", {"xO", "kz", "Ok"}, 2, "xOkzOk> ", "xOkz", "Ok> "},
+    {"O then O then k", {"xO", "O", "k"}, 2, "xOOk> ", "xO", "Ok> "},
+    {"O then Ok", {"xO", "Ok"}, 1, "xOOk> ", "xO", "Ok> "},
+    {"k without O", {"x", "k"}, -1, "xk", "xk", ""},
+    {"empty chunk changes nothing", {"xO", "", "k"}, 2, "xOk> ", "x", "Ok> "},
+    {"empty chunks in Syntax error", {"Syntax", "", " error"}, 2, "Syntax error\nOk> ",
+     "Syntax error", "\nOk> "},
+};
+
+// Feeds the chunks until the relay says the reply has ended.
+int feed(client::ReplyRelay& relay, const std::vector<std::string>& chunks) {
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        relay.take(chunks[i]);
+        if (relay.finished())
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+TEST(ReplyRelay, ToTheConsole) {
+    for (const Case& c : cases) {
+        std::ostringstream console;
+        client::ReplyRelay relay(console, console);
+        EXPECT_EQ(feed(relay, c.chunks), c.ends_at) << c.label;
+        EXPECT_EQ(console.str(), c.console) << c.label;
+    }
+}
+
+TEST(ReplyRelay, ToAFile) {
+    for (const Case& c : cases) {
+        std::ostringstream console, file;
+        client::ReplyRelay relay(console, file);
+        EXPECT_EQ(feed(relay, c.chunks), c.ends_at) << c.label;
+        EXPECT_EQ(file.str(), c.file) << c.label;
+        EXPECT_EQ(console.str(), c.prompt) << c.label;
+    }
+}
+
+TEST(ReplyRelay, AbandonedReplyKeepsAHeldO) {
+    std::ostringstream console, file;
+    client::ReplyRelay relay(console, file);
+    relay.take("partO");
+    relay.abandon();
+    EXPECT_EQ(file.str(), "partO");
+    EXPECT_EQ(console.str(), "");
+}
+
+}  // namespace
