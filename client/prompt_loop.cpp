@@ -1,6 +1,8 @@
 #include "client/prompt_loop.h"
 
+#include "client/redirection.h"
 #include "client/reply_relay.h"
+#include "client/reply_target.h"
 #include "net/client_socket.h"
 
 #include <istream>
@@ -25,19 +27,31 @@ void PromptLoop::run() {
 }
 
 bool PromptLoop::handle(const std::string& line) {
-    if (line == "quit")
+    const Redirection typed = split_redirection(line);
+    if (typed.command == "quit")
         return false;
-    if (line.empty()) {
+    if (typed.command.empty()) {
         console_ << "Ok> ";
         return true;
     }
+    // Opened before the command goes out, as a shell does: a file that
+    // cannot be had is reported and nothing is sent.
+    ReplyTarget target(typed.destination, console_);
+    if (!target.ready()) {
+        console_ << target.problem() << "\nOk> ";
+        return true;
+    }
     try {
-        server_ << line;
+        server_ << typed.command;
     } catch (const net::SocketException&) {
         // The receive that follows tells whether the server is still there.
     }
-    relay_reply(server_, chunk_, console_, console_);
-    return line != "terminate";
+    const char* prompt = relay_reply(server_, chunk_, console_, target.stream());
+    const std::string problem = target.finish();
+    if (!problem.empty())
+        console_ << problem << '\n';
+    console_ << prompt;
+    return typed.command != "terminate";
 }
 
 }  // namespace client

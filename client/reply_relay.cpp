@@ -8,6 +8,8 @@ namespace client {
 namespace {
 
 const std::string syntax_error = "Syntax error";
+const char* const ok_prompt = "Ok> ";
+const char* const syntax_error_prompt = "\nOk> ";
 
 bool ends_with_ok(const std::string& chunk) {
     std::size_t n = chunk.size();
@@ -32,8 +34,7 @@ void ReplyRelay::take(const std::string& chunk) {
     if (holding_o_) {
         holding_o_ = false;
         if (chunk == "k") {
-            console_ << "Ok> ";
-            finished_ = true;
+            prompt_ = ok_prompt;
             return;
         }
         out_ << 'O';
@@ -42,16 +43,13 @@ void ReplyRelay::take(const std::string& chunk) {
 
     if (ends_with_ok(chunk)) {
         out_.write(chunk.data(), static_cast<std::streamsize>(chunk.size() - 2));
-        console_ << "Ok> ";
-        finished_ = true;
+        prompt_ = ok_prompt;
         return;
     }
     holding_o_ = chunk.back() == 'O';
     out_.write(chunk.data(), static_cast<std::streamsize>(chunk.size() - holding_o_));
-    if (chunk == syntax_error || syntax_seen_ == syntax_error.size()) {
-        console_ << "\nOk> ";
-        finished_ = true;
-    }
+    if (chunk == syntax_error || syntax_seen_ == syntax_error.size())
+        prompt_ = syntax_error_prompt;
 }
 
 void ReplyRelay::abandon() {
@@ -60,9 +58,9 @@ void ReplyRelay::abandon() {
     holding_o_ = false;
 }
 
-void relay_reply(net::ClientSocket& server, std::string& chunk, std::ostream& console,
-                 std::ostream& text_out) {
-    ReplyRelay relay(console, text_out);
+const char* relay_reply(net::ClientSocket& server, std::string& chunk, std::ostream& console,
+                        std::ostream& text_out) {
+    ReplyRelay relay(text_out);
     while (!relay.finished()) {
         try {
             server >> chunk;
@@ -73,6 +71,7 @@ void relay_reply(net::ClientSocket& server, std::string& chunk, std::ostream& co
         }
         relay.take(chunk);
     }
+    return relay.prompt();
 }
 
 }  // namespace client

@@ -19,16 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string without_carriage_returns(const std::string& text) {
-    if (!windows_client())
-        return text;
-    std::string plain;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-            plain += text[i];
-    return plain;
-}
-
 void make_pipe(int ends[2]) {
     if (::pipe2(ends, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
@@ -45,12 +35,23 @@ std::vector<std::string> client_command() {
     return command;
 }
 
+std::string client_text(const std::string& written) {
+    if (!windows_client())
+        return written;
+    std::string plain;
+    for (std::size_t i = 0; i < written.size(); ++i)
+        if (!(written[i] == '\r' && i + 1 < written.size() && written[i + 1] == '\n'))
+            plain += written[i];
+    return plain;
+}
+
 bool windows_client() {
     const char* setting = std::getenv("CONSOLE_CLIENT_CRLF");
     return setting && std::string(setting) == "1";
 }
 
-ClientProcess::ClientProcess(const std::vector<std::string>& arguments) {
+ClientProcess::ClientProcess(const std::vector<std::string>& arguments,
+                             const std::string& directory) {
     int in[2], out[2], err[2];
     make_pipe(in);
     make_pipe(out);
@@ -60,6 +61,8 @@ ClientProcess::ClientProcess(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    if (!directory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
 
     std::vector<std::string> command = client_command();
     command.insert(command.end(), arguments.begin(), arguments.end());
@@ -138,7 +141,7 @@ void ClientProcess::close_input() { input_.reset(); }
 bool ClientProcess::wait_output(const std::string& text, Millis limit) {
     std::unique_lock<std::mutex> lock(mutex_);
     return changed_.wait_for(lock, limit, [&] {
-        return without_carriage_returns(output_).find(text) != std::string::npos;
+        return client_text(output_).find(text) != std::string::npos;
     });
 }
 
@@ -168,7 +171,7 @@ int ClientProcess::wait_exit(Millis limit) {
 
 std::string ClientProcess::output() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return without_carriage_returns(output_);
+    return client_text(output_);
 }
 
 std::string ClientProcess::errors() const {

@@ -19,12 +19,18 @@ namespace testing_support {
 // True when the client under test is a Windows build.
 bool windows_client();
 
+// Text the client wrote, with Windows line endings read as "\n" when the
+// client is a Windows build, and unchanged otherwise.
+std::string client_text(const std::string& written);
+
 // The words of the command that starts the client.
 std::vector<std::string> client_command();
 
 class ClientProcess {
 public:
-    explicit ClientProcess(const std::vector<std::string>& arguments);
+    // Starts the client with `arguments`, in `directory` when one is given.
+    explicit ClientProcess(const std::vector<std::string>& arguments,
+                           const std::string& directory = {});
     ~ClientProcess();
     ClientProcess(const ClientProcess&) = delete;
     ClientProcess& operator=(const ClientProcess&) = delete;

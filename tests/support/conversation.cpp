@@ -3,7 +3,13 @@
 #include "support/client_process.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <thread>
+
+#include <stdlib.h>
 
 namespace testing_support {
 
@@ -56,10 +62,11 @@ void play(const Step& step, Connection& peer, ClientProcess& client, Outcome& ou
 
 }  // namespace
 
-Outcome converse(const std::string& input, const std::vector<Step>& script) {
+Outcome converse(const std::string& input, const std::vector<Step>& script,
+                 const std::string& directory) {
     Outcome outcome;
     Listener listener;
-    ClientProcess client({std::to_string(listener.port())});
+    ClientProcess client({std::to_string(listener.port())}, directory);
     client.write(input);
     if (!has_input_steps(script))
         client.close_input();
@@ -79,6 +86,32 @@ Outcome converse(const std::string& input, const std::vector<Step>& script) {
     server.join();
     outcome.output = client.output();
     return outcome;
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "console-client-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+bool TempDir::exists(const std::string& name) const {
+    return std::filesystem::exists(std::filesystem::path(path_) / name);
+}
+
+std::string TempDir::read(const std::string& name) const {
+    std::ifstream file(std::filesystem::path(path_) / name, std::ios::binary);
+    std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return client_text(content);
+}
+
+void TempDir::write(const std::string& name, const std::string& content) const {
+    std::ofstream(std::filesystem::path(path_) / name, std::ios::binary) << content;
 }
 
 }  // namespace testing_support

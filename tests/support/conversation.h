@@ -40,7 +40,25 @@ struct Outcome {
 
 // Runs the client with `input` on standard input against a server that
 // follows `script`, then reads what else the client sends until it ends.
-Outcome converse(const std::string& input, const std::vector<Step>& script);
+// The client runs in `directory` when one is given.
+Outcome converse(const std::string& input, const std::vector<Step>& script,
+                 const std::string& directory = {});
+
+// A fresh directory for one test's files, removed with its content.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    bool exists(const std::string& name) const;
+    std::string read(const std::string& name) const;
+    void write(const std::string& name, const std::string& content) const;
+
+private:
+    std::string path_;
+};
 
 // The three lines the client prints before it connects.
 extern const std::string hints;

@@ -53,32 +53,36 @@ int feed(client::ReplyRelay& relay, const std::vector<std::string>& chunks) {
     return -1;
 }
 
+std::string prompt_of(const client::ReplyRelay& relay) {
+    return relay.prompt() ? relay.prompt() : "";
+}
+
 TEST(ReplyRelay, ToTheConsole) {
     for (const Case& c : cases) {
         std::ostringstream console;
-        client::ReplyRelay relay(console, console);
+        client::ReplyRelay relay(console);
         EXPECT_EQ(feed(relay, c.chunks), c.ends_at) << c.label;
-        EXPECT_EQ(console.str(), c.console) << c.label;
+        EXPECT_EQ(console.str() + prompt_of(relay), c.console) << c.label;
     }
 }
 
 TEST(ReplyRelay, ToAFile) {
     for (const Case& c : cases) {
-        std::ostringstream console, file;
-        client::ReplyRelay relay(console, file);
-        EXPECT_EQ(feed(relay, c.chunks), c.ends_at) << c.label;
+        std::ostringstream file;
+        client::ReplyRelay relay(file);
+        feed(relay, c.chunks);
         EXPECT_EQ(file.str(), c.file) << c.label;
-        EXPECT_EQ(console.str(), c.prompt) << c.label;
+        EXPECT_EQ(prompt_of(relay), c.prompt) << c.label;
     }
 }
 
 TEST(ReplyRelay, AbandonedReplyKeepsAHeldO) {
-    std::ostringstream console, file;
-    client::ReplyRelay relay(console, file);
+    std::ostringstream file;
+    client::ReplyRelay relay(file);
     relay.take("partO");
     relay.abandon();
     EXPECT_EQ(file.str(), "partO");
-    EXPECT_EQ(console.str(), "");
+    EXPECT_FALSE(relay.finished());
 }
 
 }  // namespace

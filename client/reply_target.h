@@ -1,0 +1,36 @@
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace client {
+
+class FileStream;
+
+// Where one command's reply text goes: the console, or a file that this
+// target opens (created or emptied) and closes again. A file that cannot be
+// opened or written is reported with its name and the system's reason.
+class ReplyTarget {
+public:
+    ReplyTarget(const std::string& destination, std::ostream& console);
+    ~ReplyTarget();
+    ReplyTarget(const ReplyTarget&) = delete;
+    ReplyTarget& operator=(const ReplyTarget&) = delete;
+
+    // False when the file could not be opened; problem() tells why.
+    bool ready() const { return problem_.empty(); }
+    std::ostream& stream();
+    // Ends the reply: closes the file. Returns the problem to report (a
+    // failed write), or an empty text.
+    std::string finish();
+    const std::string& problem() const { return problem_; }
+
+private:
+    std::ostream& console_;
+    std::unique_ptr<FileStream> file_;
+    std::string name_;
+    std::string problem_;
+};
+
+}  // namespace client

@@ -1,0 +1,117 @@
+// Replies redirected into files by the real client, in a temporary directory.
+#include "support/client_process.h"
+#include "support/conversation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testing_support;
+
+struct Case {
+    const char* label;
+    std::string input;
+    std::vector<Step> script;
+    std::string shown;   // standard output after the hint lines
+    std::string file;    // name of the file the reply goes to, if any
+    std::string content; // what that file holds at the end
+};
+
+std::vector<Case> cases() {
+    const std::string split_ok = std::string(499, 'y') + "Ok";  // receives 500 + 1
+    // Pauses let each send arrive on its own; if two are read together
+    // the file must hold the same bytes anyway.
+    return {
+        {"one chunk", "help > out.txt\n", {Expect("help"), Send("a\nb\nOk")},
+         "Ok> Ok> \n", "out.txt", "a\nb\n"},
+        {"several chunks", "x > out.txt\n",
+         {Expect("x"), Send("one\n"), Pause(30), Send("two\n"), Pause(30), Send("Ok")},
+         "Ok> Ok> \n", "out.txt", "one\ntwo\n"},
+        {"Ok cut by the 500-byte receive", "x > out.txt\n", {Expect("x"), Send(split_ok)},
+         "Ok> Ok> \n", "out.txt", std::string(499, 'y')},
+        {"Ok cut between two sends", "x > out.txt\n",
+         {Expect("x"), Send("abcO"), Pause(30), Send("k")}, "Ok> Ok> \n", "out.txt", "abc"},
+        {"O that is not the closing Ok", "x > out.txt\n",
+         {Expect("x"), Send("abcO"), Pause(30), Send("kay\nOk")}, "Ok> Ok> \n", "out.txt",
+         "abcOkay\n"},
+        {"stdout is the console", "x > stdout\n", {Expect("x"), Send("hi\nOk")},
+         "Ok> hi\nOk> \n", "", ""},
+        {"no spaces around the mark", "x>out.txt\n", {Expect("x"), Send("hi\nOk")},
+         "Ok> Ok> \n", "out.txt", "hi\n"},
+        {"trailing spaces stay in the name", "x > out.txt  \n", {Expect("x"), Send("hi\nOk")},
+         "Ok> Ok> \n", "out.txt  ", "hi\n"},
+        {"Syntax error lands in the file", "bad > out.txt\n",
+         {Expect("bad"), Send("Syntax error")}, "Ok> \nOk> \n", "out.txt", "Syntax error"},
+        {"the second reply replaces the first", "a > out.txt\nb > out.txt\n",
+         {Expect("a"), Send("first reply\nOk"), Expect("b"), Send("2nd\nOk")},
+         "Ok> Ok> Ok> \n", "out.txt", "2nd\n"},
+        {"terminate writes its reply, then ends", "terminate > out.txt\nx\n",
+         {Expect("terminate"), Send("bye\nOk")}, "Ok> Ok> \n", "out.txt", "bye\n"},
+    };
+}
+
+TEST(Redirection, RepliesIntoFiles) {
+    for (const Case& c : cases()) {
+        TempDir dir;
+        Outcome run = converse(c.input, c.script, dir.path());
+        EXPECT_EQ(run.output, hints + c.shown) << c.label;
+        EXPECT_EQ(run.status, 0) << c.label;
+        EXPECT_EQ(run.unexpected, "") << c.label;
+        EXPECT_EQ(run.faults, std::vector<std::string>{}) << c.label;
+        if (!c.file.empty()) {
+            EXPECT_TRUE(dir.exists(c.file)) << c.label;
+            EXPECT_EQ(dir.read(c.file), c.content) << c.label;
+        }
+    }
+}
+
+TEST(Redirection, NothingIsSentOrCreatedWithoutACommand) {
+    for (const char* input : {"> out.txt\n", "   > out.txt\n", "quit > out.txt\nx\n"}) {
+        TempDir dir;
+        Outcome run = converse(input, {}, dir.path());
+        EXPECT_EQ(run.unexpected, "") << input;
+        EXPECT_FALSE(dir.exists("out.txt")) << input;
+        EXPECT_EQ(run.status, 0) << input;
+    }
+    TempDir dir;
+    EXPECT_EQ(converse("> out.txt\n   >\n", {}, dir.path()).output, hints + "Ok> Ok> Ok> \n");
+    EXPECT_EQ(converse("quit > out.txt\n", {}, dir.path()).output, hints + "Ok> \n");
+    EXPECT_FALSE(dir.exists("out.txt"));
+}
+
+TEST(Redirection, FileThatCannotBeOpenedIsReportedAndNothingIsSent) {
+    TempDir dir;
+    Outcome run = converse("x > missing/out.txt\ny >\nz > out.txt\n",
+                           {Expect("z"), Send("fine\nOk")}, dir.path());
+    const std::string missing = "Could not open file \"missing/out.txt\": ";
+    const std::string unnamed = "Could not open file \"\": ";
+    if (windows_client()) {
+        EXPECT_EQ(run.output.rfind(hints + "Ok> " + missing, 0), 0u) << run.output;
+        EXPECT_NE(run.output.find("\nOk> " + unnamed), std::string::npos) << run.output;
+    } else {
+        const std::string reason = std::strerror(ENOENT);
+        EXPECT_EQ(run.output, hints + "Ok> " + missing + reason + "\nOk> " + unnamed + reason +
+                                  "\nOk> Ok> \n");
+    }
+    EXPECT_EQ(run.unexpected, "");
+    EXPECT_EQ(run.faults, std::vector<std::string>{});
+    EXPECT_EQ(dir.read("out.txt"), "fine\n");
+}
+
+TEST(Redirection, FailedWriteIsReportedAndTheConversationStaysInStep) {
+    if (windows_client())
+        GTEST_SKIP() << "no full device on Windows";
+    const std::string big(20000, 'z');
+    Outcome run = converse("x > /dev/full\ny\n",
+                           {Expect("x"), Send(big + "Ok"), Expect("y"), Send("next\nOk")});
+    EXPECT_EQ(run.output, hints + "Ok> Could not write file \"/dev/full\": " +
+                              std::strerror(ENOSPC) + "\nOk> next\nOk> \n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.faults, std::vector<std::string>{});
+}
+
+}  // namespace
