@@ -24,12 +24,14 @@ constexpr socket_handle invalid_socket = INVALID_SOCKET;
 constexpr int error_family_unsupported = WSAEAFNOSUPPORT;
 constexpr int error_interrupted = WSAEINTR;
 using send_size = int;
+using socket_length = int;
 #else
 using socket_handle = int;
 constexpr socket_handle invalid_socket = -1;
 constexpr int error_family_unsupported = EAFNOSUPPORT;
 constexpr int error_interrupted = EINTR;
 using send_size = ssize_t;
+using socket_length = socklen_t;
 #endif
 
 // Closes a valid handle; the name is the Winsock one on every platform.

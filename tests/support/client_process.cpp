@@ -51,6 +51,18 @@ bool windows_client() {
 }
 
 ClientProcess::ClientProcess(const std::vector<std::string>& arguments,
+                             const std::string& directory)
+    : ClientProcess(Whole{}, [&] {
+          std::vector<std::string> command = client_command();
+          command.insert(command.end(), arguments.begin(), arguments.end());
+          return command;
+      }(), directory) {}
+
+ClientProcess ClientProcess::program(const std::vector<std::string>& command) {
+    return ClientProcess(Whole{}, command, {});
+}
+
+ClientProcess::ClientProcess(Whole, std::vector<std::string> command,
                              const std::string& directory) {
     int in[2], out[2], err[2];
     make_pipe(in);
@@ -64,8 +76,6 @@ ClientProcess::ClientProcess(const std::vector<std::string>& arguments,
     if (!directory.empty())
         posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
 
-    std::vector<std::string> command = client_command();
-    command.insert(command.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : command)
         argv.push_back(word.data());

@@ -31,6 +31,8 @@ public:
     // Starts the client with `arguments`, in `directory` when one is given.
     explicit ClientProcess(const std::vector<std::string>& arguments,
                            const std::string& directory = {});
+    // Starts another program (a server of the tests) the same way.
+    static ClientProcess program(const std::vector<std::string>& command);
     ~ClientProcess();
     ClientProcess(const ClientProcess&) = delete;
     ClientProcess& operator=(const ClientProcess&) = delete;
@@ -48,6 +50,8 @@ public:
     pid_t pid() const { return pid_; }
 
 private:
+    struct Whole {};
+    ClientProcess(Whole, std::vector<std::string> command, const std::string& directory);
     void collect(int fd, std::string& into);
 
     pid_t pid_ = -1;
