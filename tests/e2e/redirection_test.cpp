@@ -63,8 +63,12 @@ TEST(Redirection, RepliesIntoFiles) {
         EXPECT_EQ(run.unexpected, "") << c.label;
         EXPECT_EQ(run.faults, std::vector<std::string>{}) << c.label;
         if (!c.file.empty()) {
-            EXPECT_TRUE(dir.exists(c.file)) << c.label;
-            EXPECT_EQ(dir.read(c.file), c.content) << c.label;
+            // Windows drops trailing spaces from file names; POSIX keeps them.
+            std::string name = c.file;
+            if (windows_client())
+                name.erase(name.find_last_not_of(' ') + 1);
+            EXPECT_TRUE(dir.exists(name)) << c.label;
+            EXPECT_EQ(dir.read(name), c.content) << c.label;
         }
     }
 }

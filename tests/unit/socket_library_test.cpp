@@ -47,4 +47,10 @@ TEST(SocketLibrary, OtherGrantedVersionsAreShutDownAtOnce) {
     }
 }
 
+// The platform's own start-up: the system must grant what we ask for.
+TEST(SocketLibrary, RealStartIsReady) {
+    net::SocketLibrary library;
+    EXPECT_TRUE(library.ready());
+}
+
 }  // namespace

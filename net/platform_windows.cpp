@@ -1,0 +1,49 @@
+#include "net/platform.h"
+#include "net/socket_library.h"
+
+#include <climits>
+
+namespace net {
+
+int closesocket(socket_handle handle) { return ::closesocket(handle); }
+
+// Winsock does not set errno; its own last-error value tells.
+int last_socket_error() { return WSAGetLastError(); }
+
+// Windows raises no SIGPIPE: a plain send is safe.
+send_size send_some(socket_handle handle, const char* data, std::size_t length) {
+    return ::send(handle, data, static_cast<int>(length < INT_MAX ? length : INT_MAX), 0);
+}
+
+// Winsock 1.1 has no per-call "don't wait" flag; asking how much is queued
+// tells the same without changing the socket's mode.
+send_size receive_some(socket_handle handle, char* buffer, std::size_t length,
+                       bool wait) {
+    if (!wait) {
+        u_long queued = 0;
+        if (::ioctlsocket(handle, FIONREAD, &queued) != 0)
+            return -1;
+        if (queued == 0) {
+            WSASetLastError(WSAEWOULDBLOCK);
+            return -1;
+        }
+    }
+    return ::recv(handle, buffer, static_cast<int>(length < INT_MAX ? length : INT_MAX), 0);
+}
+
+bool would_block(int error) { return error == WSAEWOULDBLOCK; }
+
+int prepare_socket(socket_handle) { return 0; }
+
+int start_socket_library(unsigned short requested, unsigned short* granted) {
+    WSADATA data;
+    int failed = WSAStartup(requested, &data);
+    if (failed != 0)
+        return failed;
+    *granted = data.wVersion;
+    return 0;
+}
+
+void stop_socket_library() { WSACleanup(); }
+
+}  // namespace net
