@@ -3,6 +3,7 @@
 #include "client/port_argument.h"
 #include "client/prompt_loop.h"
 #include "net/client_socket.h"
+#include "net/platform.h"
 #include "net/socket_library.h"
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 namespace client {
 
 int run(int argc, char** argv) {
+    net::open_missing_standard_streams();
     if (argc != 2) {
         std::printf("usage: %s port#\n", argc > 0 && argv[0] ? argv[0] : "console-client");
         return 1;

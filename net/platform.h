@@ -55,4 +55,8 @@ bool would_block(int error);
 // Per-socket settings a new socket needs on this platform. Returns 0 or -1.
 int prepare_socket(socket_handle handle);
 
+// Points any closed standard stream at the null device, so that no socket
+// opened later takes its place (a closed input then reads as its end).
+void open_missing_standard_streams();
+
 }  // namespace net

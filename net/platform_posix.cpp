@@ -2,6 +2,7 @@
 #include "net/socket_library.h"
 
 #include <cerrno>
+#include <fcntl.h>
 
 namespace net {
 
@@ -33,6 +34,19 @@ int prepare_socket(socket_handle handle) {
     (void)handle;
     return 0;
 #endif
+}
+
+void open_missing_standard_streams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free descriptor is this one.
+        int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
 }
 
 // BSD sockets need no library start-up: grant what was asked.

@@ -35,6 +35,10 @@ bool would_block(int error) { return error == WSAEWOULDBLOCK; }
 
 int prepare_socket(socket_handle) { return 0; }
 
+// Sockets are not file descriptors on Windows: nothing can take the place
+// of a missing standard stream.
+void open_missing_standard_streams() {}
+
 int start_socket_library(unsigned short requested, unsigned short* granted) {
     WSADATA data;
     int failed = WSAStartup(requested, &data);

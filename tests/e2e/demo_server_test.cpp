@@ -33,7 +33,7 @@ TEST(DemoServer, ShortConversation) {
     DemoServer server;
     ASSERT_FALSE(server.port().empty());
     TempDir dir;
-    ClientProcess client({server.port()}, dir.path());
+    ClientProcess client({server.port()}, in_directory(dir.path()));
     client.write("help\n0x2a\nradix 16\n42\nwrite 1 0xab\nread 0 3 > dump.txt\nbogus\nquit\n");
     client.close_input();
     EXPECT_EQ(client.wait_exit(), 0);

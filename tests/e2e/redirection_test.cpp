@@ -57,7 +57,7 @@ std::vector<Case> cases() {
 TEST(Redirection, RepliesIntoFiles) {
     for (const Case& c : cases()) {
         TempDir dir;
-        Outcome run = converse(c.input, c.script, dir.path());
+        Outcome run = converse(c.input, c.script, in_directory(dir.path()));
         EXPECT_EQ(run.output, hints + c.shown) << c.label;
         EXPECT_EQ(run.status, 0) << c.label;
         EXPECT_EQ(run.unexpected, "") << c.label;
@@ -76,21 +76,21 @@ TEST(Redirection, RepliesIntoFiles) {
 TEST(Redirection, NothingIsSentOrCreatedWithoutACommand) {
     for (const char* input : {"> out.txt\n", "   > out.txt\n", "quit > out.txt\nx\n"}) {
         TempDir dir;
-        Outcome run = converse(input, {}, dir.path());
+        Outcome run = converse(input, {}, in_directory(dir.path()));
         EXPECT_EQ(run.unexpected, "") << input;
         EXPECT_FALSE(dir.exists("out.txt")) << input;
         EXPECT_EQ(run.status, 0) << input;
     }
     TempDir dir;
-    EXPECT_EQ(converse("> out.txt\n   >\n", {}, dir.path()).output, hints + "Ok> Ok> Ok> \n");
-    EXPECT_EQ(converse("quit > out.txt\n", {}, dir.path()).output, hints + "Ok> \n");
+    EXPECT_EQ(converse("> out.txt\n   >\n", {}, in_directory(dir.path())).output, hints + "Ok> Ok> Ok> \n");
+    EXPECT_EQ(converse("quit > out.txt\n", {}, in_directory(dir.path())).output, hints + "Ok> \n");
     EXPECT_FALSE(dir.exists("out.txt"));
 }
 
 TEST(Redirection, FileThatCannotBeOpenedIsReportedAndNothingIsSent) {
     TempDir dir;
     Outcome run = converse("x > missing/out.txt\ny >\nz > out.txt\n",
-                           {Expect("z"), Send("fine\nOk")}, dir.path());
+                           {Expect("z"), Send("fine\nOk")}, in_directory(dir.path()));
     const std::string missing = "Could not open file \"missing/out.txt\": ";
     const std::string unnamed = "Could not open file \"\": ";
     if (windows_client()) {

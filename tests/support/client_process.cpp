@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,20 +51,18 @@ bool windows_client() {
     return setting && std::string(setting) == "1";
 }
 
-ClientProcess::ClientProcess(const std::vector<std::string>& arguments,
-                             const std::string& directory)
+ClientProcess::ClientProcess(const std::vector<std::string>& arguments, const Launch& launch)
     : ClientProcess(Whole{}, [&] {
           std::vector<std::string> command = client_command();
           command.insert(command.end(), arguments.begin(), arguments.end());
           return command;
-      }(), directory) {}
+      }(), launch) {}
 
 ClientProcess ClientProcess::program(const std::vector<std::string>& command) {
     return ClientProcess(Whole{}, command, {});
 }
 
-ClientProcess::ClientProcess(Whole, std::vector<std::string> command,
-                             const std::string& directory) {
+ClientProcess::ClientProcess(Whole, std::vector<std::string> command, const Launch& launch) {
     int in[2], out[2], err[2];
     make_pipe(in);
     make_pipe(out);
@@ -73,8 +72,10 @@ ClientProcess::ClientProcess(Whole, std::vector<std::string> command,
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    if (!directory.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    for (int fd : launch.closed)
+        posix_spawn_file_actions_addclose(&actions, fd);
+    if (!launch.directory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, launch.directory.c_str());
 
     std::vector<char*> argv;
     for (std::string& word : command)
@@ -91,6 +92,8 @@ ClientProcess::ClientProcess(Whole, std::vector<std::string> command,
         ::close(err[0]);
         throw std::runtime_error("cannot start " + command[0]);
     }
+    // Not the null device: under Wine, writing to it is slow beyond use.
+    discard_output_ = launch.discard_output;
     output_reader_ = std::thread([this, fd = out[0]] { collect(fd, output_); });
     error_reader_ = std::thread([this, fd = err[0]] { collect(fd, errors_); });
 }
@@ -125,7 +128,8 @@ void ClientProcess::collect(int fd, std::string& into) {
         if (n <= 0)
             break;
         std::lock_guard<std::mutex> lock(mutex_);
-        into.append(buffer, static_cast<std::size_t>(n));
+        if (&into != &output_ || !discard_output_)
+            into.append(buffer, static_cast<std::size_t>(n));
         changed_.notify_all();
     }
     ::close(fd);
@@ -161,8 +165,10 @@ int ClientProcess::wait_exit(Millis limit) {
     auto deadline = Clock::now() + limit;
     int status = 0;
     pid_t done = 0;
-    while ((done = ::waitpid(pid_, &status, WNOHANG)) == 0 && Clock::now() < deadline)
+    rusage usage{};
+    while ((done = ::wait4(pid_, &status, WNOHANG, &usage)) == 0 && Clock::now() < deadline)
         std::this_thread::sleep_for(Millis(2));
+    peak_kib_ = usage.ru_maxrss;
     if (done == 0) {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, &status, 0);

@@ -26,11 +26,23 @@ std::string client_text(const std::string& written);
 // The words of the command that starts the client.
 std::vector<std::string> client_command();
 
+// How a process is started, beyond its arguments.
+struct Launch {
+    std::string directory;         // where it runs; here when empty
+    std::vector<int> closed;       // standard streams it starts without
+    bool discard_output = false;   // standard output read but not kept
+};
+
+inline Launch in_directory(std::string directory) {
+    Launch launch;
+    launch.directory = std::move(directory);
+    return launch;
+}
+
 class ClientProcess {
 public:
-    // Starts the client with `arguments`, in `directory` when one is given.
-    explicit ClientProcess(const std::vector<std::string>& arguments,
-                           const std::string& directory = {});
+    // Starts the client with `arguments`.
+    explicit ClientProcess(const std::vector<std::string>& arguments, const Launch& launch = {});
     // Starts another program (a server of the tests) the same way.
     static ClientProcess program(const std::vector<std::string>& command);
     ~ClientProcess();
@@ -48,10 +60,12 @@ public:
     std::string output() const;
     std::string errors() const;
     pid_t pid() const { return pid_; }
+    // The peak resident memory of the ended process, in KiB.
+    long peak_kib() const { return peak_kib_; }
 
 private:
     struct Whole {};
-    ClientProcess(Whole, std::vector<std::string> command, const std::string& directory);
+    ClientProcess(Whole, std::vector<std::string> command, const Launch& launch);
     void collect(int fd, std::string& into);
 
     pid_t pid_ = -1;
@@ -63,7 +77,9 @@ private:
     std::thread output_reader_;
     std::thread error_reader_;
     int status_ = -1;
+    long peak_kib_ = 0;
     bool exited_ = false;
+    bool discard_output_ = false;
     int open_streams_ = 2;  // output and errors, until each reaches its end
     bool stopping_ = false;
 };

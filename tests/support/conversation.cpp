@@ -35,8 +35,11 @@ void play(const Step& step, Connection& peer, ClientProcess& client, Outcome& ou
         break;
     }
     case Step::send:
-        if (!peer.send(step.text))
-            outcome.faults.push_back("send failed");
+        for (int i = 0; i < step.times; ++i)
+            if (!peer.send(step.text)) {
+                outcome.faults.push_back("send failed");
+                break;
+            }
         break;
     case Step::sync:
         if (!client.wait_output(step.text))
@@ -57,16 +60,19 @@ void play(const Step& step, Connection& peer, ClientProcess& client, Outcome& ou
     case Step::end_input:
         client.close_input();
         break;
+    case Step::call:
+        step.action(client);
+        break;
     }
 }
 
 }  // namespace
 
 Outcome converse(const std::string& input, const std::vector<Step>& script,
-                 const std::string& directory) {
+                 const Launch& launch) {
     Outcome outcome;
     Listener listener;
-    ClientProcess client({std::to_string(listener.port())}, directory);
+    ClientProcess client({std::to_string(listener.port())}, launch);
     client.write(input);
     if (!has_input_steps(script))
         client.close_input();
@@ -85,6 +91,7 @@ Outcome converse(const std::string& input, const std::vector<Step>& script,
     outcome.status = client.wait_exit();
     server.join();
     outcome.output = client.output();
+    outcome.peak_kib = client.peak_kib();
     return outcome;
 }
 

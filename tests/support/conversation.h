@@ -3,23 +3,31 @@
 // when the connection drops. Each step has a hard time limit.
 #pragma once
 
+#include "support/client_process.h"
 #include "support/loopback.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace testing_support {
 
 struct Step {
-    enum Kind { expect, send, sync, pause, close, reset, input, end_input } kind;
+    enum Kind { expect, send, sync, pause, close, reset, input, end_input, call } kind;
     std::string text;
     int millis = 0;
+    std::function<void(ClientProcess&)> action = {};
+    int times = 1;  // for send: how often the text is sent
 };
 
 // The server reads exactly these bytes from the client.
 inline Step Expect(std::string text) { return {Step::expect, std::move(text)}; }
 // The server sends these bytes in one call.
 inline Step Send(std::string text) { return {Step::send, std::move(text)}; }
+// The same bytes sent `times` times over, without holding them all.
+inline Step SendRepeated(std::string text, int times) {
+    return {Step::send, std::move(text), 0, {}, times};
+}
 // The server waits until the client's standard output shows `text`, so that
 // the next send arrives in a receive of its own.
 inline Step Sync(std::string text) { return {Step::sync, std::move(text)}; }
@@ -30,19 +38,23 @@ inline Step Reset() { return {Step::reset, {}}; }
 // input step in the script, standard input stays open until EndInput.
 inline Step Input(std::string text) { return {Step::input, std::move(text)}; }
 inline Step EndInput() { return {Step::end_input, {}}; }
+// Runs `action` on the client at this point of the script.
+inline Step Call(std::function<void(ClientProcess&)> action) {
+    return {Step::call, {}, 0, std::move(action)};
+}
 
 struct Outcome {
     std::string output;               // the client's standard output
     int status = -1;                  // its exit status
     std::string unexpected;           // bytes the server got beyond the script
     std::vector<std::string> faults;  // steps that did not go as scripted
+    long peak_kib = 0;                // the client's peak resident memory
 };
 
 // Runs the client with `input` on standard input against a server that
 // follows `script`, then reads what else the client sends until it ends.
-// The client runs in `directory` when one is given.
 Outcome converse(const std::string& input, const std::vector<Step>& script,
-                 const std::string& directory = {});
+                 const Launch& launch = {});
 
 // A fresh directory for one test's files, removed with its content.
 class TempDir {
