@@ -13,6 +13,12 @@ namespace client {
 
 int run(int argc, char** argv) {
     net::open_missing_standard_streams();
+    // The streams keep buffers of their own rather than going through C's
+    // stdio call by call: the relay's hot path. Output is flushed whenever
+    // the client is about to wait, and the receive diagnostic (printf) is
+    // flushed where it is printed, so the order on the console stays as
+    // written. The usage line (printf too) stands alone.
+    std::ios::sync_with_stdio(false);
     if (argc != 2) {
         std::printf("usage: %s port#\n", argc > 0 && argv[0] ? argv[0] : "console-client");
         return 1;

@@ -11,6 +11,13 @@ const std::string syntax_error = "Syntax error";
 const char* const ok_prompt = "Ok> ";
 const char* const syntax_error_prompt = "\nOk> ";
 
+// Straight to the stream's buffer: this is the per-chunk path, and the
+// targets keep no state in the stream itself (a file target records its
+// own write errors).
+void emit(std::ostream& out, const char* data, std::size_t count) {
+    out.rdbuf()->sputn(data, static_cast<std::streamsize>(count));
+}
+
 bool ends_with_ok(const std::string& chunk) {
     std::size_t n = chunk.size();
     return n >= 2 && chunk[n - 2] == 'O' && chunk[n - 1] == 'k';
@@ -37,24 +44,24 @@ void ReplyRelay::take(const std::string& chunk) {
             prompt_ = ok_prompt;
             return;
         }
-        out_ << 'O';
+        emit(out_, "O", 1);
     }
     follow_syntax_error(chunk);
 
     if (ends_with_ok(chunk)) {
-        out_.write(chunk.data(), static_cast<std::streamsize>(chunk.size() - 2));
+        emit(out_, chunk.data(), chunk.size() - 2);
         prompt_ = ok_prompt;
         return;
     }
     holding_o_ = chunk.back() == 'O';
-    out_.write(chunk.data(), static_cast<std::streamsize>(chunk.size() - holding_o_));
+    emit(out_, chunk.data(), chunk.size() - holding_o_);
     if (chunk == syntax_error || syntax_seen_ == syntax_error.size())
         prompt_ = syntax_error_prompt;
 }
 
 void ReplyRelay::abandon() {
     if (holding_o_)
-        out_ << 'O';
+        emit(out_, "O", 1);
     holding_o_ = false;
 }
 

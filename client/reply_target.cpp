@@ -13,38 +13,48 @@ namespace {
 
 std::string reason(int error) { return error ? std::strerror(error) : "unknown error"; }
 
-// A stream buffer over a C file that remembers why the first write failed,
-// since errno is long overwritten by the time the reply has ended. Later
-// writes are dropped so that the reply is still read to its end.
+// A buffered stream buffer over a C file that remembers why the first
+// write failed, since errno is long overwritten by the time the reply has
+// ended. Later writes are dropped so that the reply is still read to its end.
 class FileBuffer : public std::streambuf {
 public:
-    explicit FileBuffer(std::FILE* file) : file_(file) {}
+    explicit FileBuffer(std::FILE* file) : file_(file) {
+        std::setvbuf(file_, nullptr, _IONBF, 0);  // the buffer is ours
+        setp(buffer_, buffer_ + sizeof buffer_);
+    }
     ~FileBuffer() override { close(); }
 
     int close() {
-        if (file_ && std::fclose(file_) != 0)
+        if (!file_)
+            return error_;
+        drain();
+        if (std::fclose(file_) != 0)
             note(errno);
         file_ = nullptr;
         return error_;
     }
-    int error() const { return error_; }
 
 protected:
-    std::streamsize xsputn(const char* data, std::streamsize count) override {
-        if (!error_ && std::fwrite(data, 1, static_cast<std::size_t>(count), file_) !=
-                           static_cast<std::size_t>(count))
-            note(errno);
-        return count;
-    }
     int_type overflow(int_type c) override {
+        drain();
         if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            char byte = traits_type::to_char_type(c);
-            xsputn(&byte, 1);
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
         }
         return traits_type::not_eof(c);
     }
+    int sync() override {
+        drain();
+        return 0;
+    }
 
 private:
+    void drain() {
+        auto count = static_cast<std::size_t>(pptr() - pbase());
+        if (count != 0 && !error_ && std::fwrite(pbase(), 1, count, file_) != count)
+            note(errno);
+        setp(buffer_, buffer_ + sizeof buffer_);
+    }
     void note(int error) {
         if (!error_)
             error_ = error ? error : EIO;
@@ -52,6 +62,7 @@ private:
 
     std::FILE* file_;
     int error_ = 0;
+    char buffer_[1 << 16];
 };
 
 }  // namespace

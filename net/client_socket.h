@@ -20,8 +20,9 @@ public:
     // Receives one chunk of at most 500 bytes.
     ClientSocket& operator>>(std::string& text);
 
-    // Runs `hook` whenever a receive is about to wait for the server, so
-    // that what has been shown so far can be flushed first.
+    // Runs `hook` whenever a receive is about to wait for the server or to
+    // print its diagnostic line, so that what has been shown so far can be
+    // flushed first.
     void on_wait(std::function<void()> hook) { set_wait_hook(std::move(hook)); }
 };
 

@@ -70,20 +70,23 @@ int Socket::receive_into(char* buffer) {
 }
 
 int Socket::recv(std::string& text) {
-    text.clear();
-    char buffer[max_chunk + 1];
-    std::memset(buffer, 0, sizeof buffer);
-    int count = receive_into(buffer);
+    // The text's own storage is the receive buffer, so what arrives is never
+    // copied again; only the bytes received are looked at.
+    text.resize(max_chunk);
+    int count = receive_into(&text[0]);
     if (count < 0) {
-        std::printf("status == -1  errno == %d in Socket::recv\n", last_socket_error());
+        int error = last_socket_error();
+        text.clear();
+        // What the console holds goes out first, so the line stands in order.
+        if (wait_hook_)
+            wait_hook_();
+        std::printf("status == -1  errno == %d in Socket::recv\n", error);
+        std::fflush(stdout);
         return 0;
     }
-    if (count == 0)
-        return 0;
-    const void* nul = std::memchr(buffer, '\0', static_cast<std::size_t>(count));
-    const char* end = nul ? static_cast<const char*>(nul) : buffer + count;
-    text.assign(buffer, static_cast<std::size_t>(end - buffer));
+    const void* nul = std::memchr(text.data(), '\0', static_cast<std::size_t>(count));
+    text.resize(nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text.data())
+                    : static_cast<std::size_t>(count));
     return count;
 }
-
 }  // namespace net

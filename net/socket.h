@@ -29,7 +29,8 @@ public:
     // receive failed (after a diagnostic line on standard output).
     int recv(std::string& text);
 
-    // Called just before a receive has to wait for the peer.
+    // Called just before a receive has to wait for the peer, and before
+    // the diagnostic line of a failed receive.
     void set_wait_hook(std::function<void()> hook) { wait_hook_ = std::move(hook); }
 
 private:
