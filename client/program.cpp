@@ -1,5 +1,6 @@
 #include "client/program.h"
 
+#include "client/line_reader.h"
 #include "client/port_argument.h"
 #include "client/prompt_loop.h"
 #include "net/client_socket.h"
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 namespace client {
 
@@ -33,7 +35,9 @@ int run(int argc, char** argv) {
     int port = port_from_text(argv[1]);
     try {
         net::ClientSocket server("localhost", port);
-        PromptLoop(server, std::cin, std::cout).run();
+        std::unique_ptr<LineReader> editor = make_line_editor(std::cout);
+        StreamLineReader plain(std::cin, std::cout);
+        PromptLoop(server, editor ? *editor : plain, std::cout).run();
     } catch (const net::SocketException& e) {
         // A connection that could not be made or was lost is a failed run.
         std::cout << "Exception was caught:" << e.description() << "\n" << "\n";

@@ -1,45 +1,44 @@
 #include "client/prompt_loop.h"
 
+#include "client/line_reader.h"
 #include "client/redirection.h"
 #include "client/reply_relay.h"
 #include "client/reply_target.h"
 #include "net/client_socket.h"
 
-#include <istream>
 #include <ostream>
 
 namespace client {
+namespace {
 
-PromptLoop::PromptLoop(net::ClientSocket& server, std::istream& in, std::ostream& console)
-    : server_(server), in_(in), console_(console) {
+const char* const ok_prompt = "Ok> ";
+
+}  // namespace
+
+PromptLoop::PromptLoop(net::ClientSocket& server, LineReader& reader, std::ostream& console)
+    : server_(server), reader_(reader), console_(console) {
     // What the reply has shown so far must be on screen while we wait.
     server_.on_wait([this] { console_.flush(); });
 }
 
 void PromptLoop::run() {
-    console_ << "Ok> ";
-    for (;;) {
-        console_.flush();
-        // The end of input ends the run as "quit" does.
-        if (!std::getline(in_, line_) || !handle(line_))
-            return;
-    }
+    // The end of input ends the run as "quit" does.
+    for (const char* prompt = ok_prompt; prompt && reader_.read_line(prompt, line_);)
+        prompt = handle(line_);
 }
 
-bool PromptLoop::handle(const std::string& line) {
+const char* PromptLoop::handle(const std::string& line) {
     const Redirection typed = split_redirection(line);
     if (typed.command == "quit")
-        return false;
-    if (typed.command.empty()) {
-        console_ << "Ok> ";
-        return true;
-    }
+        return nullptr;
+    if (typed.command.empty())
+        return ok_prompt;
     // Opened before the command goes out, as a shell does: a file that
     // cannot be had is reported and nothing is sent.
     ReplyTarget target(typed.destination, console_);
     if (!target.ready()) {
-        console_ << target.problem() << "\nOk> ";
-        return true;
+        console_ << target.problem() << '\n';
+        return ok_prompt;
     }
     try {
         server_ << typed.command;
@@ -50,8 +49,10 @@ bool PromptLoop::handle(const std::string& line) {
     const std::string problem = target.finish();
     if (!problem.empty())
         console_ << problem << '\n';
-    console_ << prompt;
-    return typed.command != "terminate";
+    if (typed.command != "terminate")
+        return prompt;
+    console_ << prompt;  // the reply's end shows as always; no line is read
+    return nullptr;
 }
 
 }  // namespace client

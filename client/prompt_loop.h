@@ -9,21 +9,24 @@ class ClientSocket;
 
 namespace client {
 
+class LineReader;
+
 // The conversation: reads a line, sends it, shows the reply, until "quit",
 // "terminate" or the end of input. A lost connection leaves by the
 // SocketException that reported it.
 class PromptLoop {
 public:
-    PromptLoop(net::ClientSocket& server, std::istream& in, std::ostream& console);
+    PromptLoop(net::ClientSocket& server, LineReader& reader, std::ostream& console);
 
     void run();
 
 private:
-    // Handles one line; false when the run is to end.
-    bool handle(const std::string& line);
+    // Handles one line; returns the prompt to show before the next one, or
+    // null when the run is to end.
+    const char* handle(const std::string& line);
 
     net::ClientSocket& server_;
-    std::istream& in_;
+    LineReader& reader_;
     std::ostream& console_;
     std::string line_;
     std::string chunk_;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace client {
+
+// Where the user's lines come from. The prompt is shown by the reader, so
+// that a line editor can own it and redraw it.
+class LineReader {
+public:
+    virtual ~LineReader() = default;
+    // Shows `prompt`, then reads one line without its newline; false at the
+    // end of input.
+    virtual bool read_line(const char* prompt, std::string& line) = 0;
+};
+
+// Lines from a stream; the prompt is printed on the console, and the
+// console is flushed before the read waits.
+class StreamLineReader : public LineReader {
+public:
+    StreamLineReader(std::istream& in, std::ostream& console) : in_(in), console_(console) {}
+    bool read_line(const char* prompt, std::string& line) override;
+
+private:
+    std::istream& in_;
+    std::ostream& console_;
+};
+
+// A line editor with this run's history, when standard input and output
+// are both a terminal and the build has one; null otherwise.
+std::unique_ptr<LineReader> make_line_editor(std::ostream& console);
+
+}  // namespace client
