@@ -15,8 +15,6 @@
 #include <chrono>
 #include <string>
 
-extern char** environ;
-
 namespace {
 
 using namespace testing_support;
@@ -39,11 +37,7 @@ public:
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
         std::vector<std::string> command = client_command();
         command.push_back(std::to_string(port));
-        std::vector<char*> argv;
-        for (std::string& word : command)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
+        pid_ = spawn(command, &actions, &attributes);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         ::close(slave);

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +25,16 @@ void make_pipe(int ends[2]) {
 }
 
 }  // namespace
+
+pid_t spawn(const std::vector<std::string>& command, const posix_spawn_file_actions_t* actions,
+            const posix_spawnattr_t* attributes) {
+    std::vector<char*> argv;
+    for (const std::string& word : command)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    return posix_spawnp(&pid, argv[0], actions, attributes, argv.data(), environ) == 0 ? pid : -1;
+}
 
 std::vector<std::string> client_command() {
     const char* setting = std::getenv("CONSOLE_CLIENT");
@@ -77,17 +86,13 @@ ClientProcess::ClientProcess(Whole, std::vector<std::string> command, const Laun
     if (!launch.directory.empty())
         posix_spawn_file_actions_addchdir_np(&actions, launch.directory.c_str());
 
-    std::vector<char*> argv;
-    for (std::string& word : command)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    int failed = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    pid_ = spawn(command, &actions, nullptr);
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(out[1]);
     ::close(err[1]);
     input_.reset(in[1]);
-    if (failed != 0) {
+    if (pid_ < 0) {
         ::close(out[0]);
         ::close(err[0]);
         throw std::runtime_error("cannot start " + command[0]);

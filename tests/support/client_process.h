@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <spawn.h>
 #include <string>
 #include <sys/types.h>
 #include <thread>
@@ -22,6 +23,11 @@ bool windows_client();
 // Text the client wrote, with Windows line endings read as "\n" when the
 // client is a Windows build, and unchanged otherwise.
 std::string client_text(const std::string& written);
+
+// Starts `command` (looked up on PATH) with the given file actions and
+// attributes (either may be null); -1 when it cannot be started.
+pid_t spawn(const std::vector<std::string>& command, const posix_spawn_file_actions_t* actions,
+            const posix_spawnattr_t* attributes);
 
 // The words of the command that starts the client.
 std::vector<std::string> client_command();
