@@ -9,11 +9,6 @@
 #include <ostream>
 
 namespace client {
-namespace {
-
-const char* const ok_prompt = "Ok> ";
-
-}  // namespace
 
 PromptLoop::PromptLoop(net::ClientSocket& server, LineReader& reader, std::ostream& console)
     : server_(server), reader_(reader), console_(console) {

@@ -5,10 +5,12 @@
 #include <ostream>
 
 namespace client {
+
+const char* const ok_prompt = "Ok> ";
+
 namespace {
 
 const std::string syntax_error = "Syntax error";
-const char* const ok_prompt = "Ok> ";
 const char* const syntax_error_prompt = "\nOk> ";
 
 // Straight to the stream's buffer: this is the per-chunk path, and the

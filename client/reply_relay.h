@@ -10,6 +10,9 @@ class ClientSocket;
 
 namespace client {
 
+// The prompt that stands after a reply's closing "Ok", and at the start.
+extern const char* const ok_prompt;
+
 // Writes one reply, chunk by chunk, to `text_out` (the console itself, or a
 // file) and tells when it has ended: at a chunk that ends with "Ok" or is
 // "Syntax error", and also where such a marker was cut between two
