@@ -1,5 +1,6 @@
 #include "client/program.h"
 
+#include "client/file_buffer.h"
 #include "client/line_reader.h"
 #include "client/port_argument.h"
 #include "client/prompt_loop.h"
@@ -12,15 +13,34 @@
 #include <memory>
 
 namespace client {
+namespace {
+
+// Standard output through a large buffer of our own rather than through C's
+// stdio call by call: the relay's hot path. Output is flushed whenever the
+// client is about to wait, and before the receive diagnostic (printf, then
+// unbuffered), so the order on the console stays as written.
+class ConsoleBuffer {
+public:
+    ConsoleBuffer() : buffer_(stdout, FileBuffer::borrowed) {
+        std::ios::sync_with_stdio(false);
+        previous_ = std::cout.rdbuf(&buffer_);
+    }
+    ~ConsoleBuffer() {
+        std::cout.flush();
+        std::cout.rdbuf(previous_);
+    }
+    ConsoleBuffer(const ConsoleBuffer&) = delete;
+    ConsoleBuffer& operator=(const ConsoleBuffer&) = delete;
+
+private:
+    FileBuffer buffer_;
+    std::streambuf* previous_;
+};
+
+}  // namespace
 
 int run(int argc, char** argv) {
     net::open_missing_standard_streams();
-    // The streams keep buffers of their own rather than going through C's
-    // stdio call by call: the relay's hot path. Output is flushed whenever
-    // the client is about to wait, and the receive diagnostic (printf) is
-    // flushed where it is printed, so the order on the console stays as
-    // written. The usage line (printf too) stands alone.
-    std::ios::sync_with_stdio(false);
     if (argc != 2) {
         std::printf("usage: %s port#\n", argc > 0 && argv[0] ? argv[0] : "console-client");
         return 1;
@@ -28,6 +48,7 @@ int run(int argc, char** argv) {
     net::SocketLibrary library;
     if (!library.ready())
         return 1;
+    ConsoleBuffer console;
 
     std::cout << "Use decimal or C hex notation for input (0x2a)\n"
               << "Return data reported according to specified radix\n"

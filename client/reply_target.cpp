@@ -1,75 +1,23 @@
 #include "client/reply_target.h"
 
+#include "client/file_buffer.h"
 #include "client/redirection.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
-#include <streambuf>
 
 namespace client {
 namespace {
 
 std::string reason(int error) { return error ? std::strerror(error) : "unknown error"; }
 
-// A buffered stream buffer over a C file that remembers why the first
-// write failed, since errno is long overwritten by the time the reply has
-// ended. Later writes are dropped so that the reply is still read to its end.
-class FileBuffer : public std::streambuf {
-public:
-    explicit FileBuffer(std::FILE* file) : file_(file) {
-        std::setvbuf(file_, nullptr, _IONBF, 0);  // the buffer is ours
-        setp(buffer_, buffer_ + sizeof buffer_);
-    }
-    ~FileBuffer() override { close(); }
-
-    int close() {
-        if (!file_)
-            return error_;
-        drain();
-        if (std::fclose(file_) != 0)
-            note(errno);
-        file_ = nullptr;
-        return error_;
-    }
-
-protected:
-    int_type overflow(int_type c) override {
-        drain();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-    int sync() override {
-        drain();
-        return 0;
-    }
-
-private:
-    void drain() {
-        auto count = static_cast<std::size_t>(pptr() - pbase());
-        if (count != 0 && !error_ && std::fwrite(pbase(), 1, count, file_) != count)
-            note(errno);
-        setp(buffer_, buffer_ + sizeof buffer_);
-    }
-    void note(int error) {
-        if (!error_)
-            error_ = error ? error : EIO;
-    }
-
-    std::FILE* file_;
-    int error_ = 0;
-    char buffer_[1 << 16];
-};
-
 }  // namespace
 
 class FileStream {
 public:
-    explicit FileStream(std::FILE* file) : buffer(file), stream(&buffer) {}
+    explicit FileStream(std::FILE* file) : buffer(file, FileBuffer::owned), stream(&buffer) {}
     FileBuffer buffer;
     std::ostream stream;
 };
