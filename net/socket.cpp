@@ -89,4 +89,5 @@ int Socket::recv(std::string& text) {
                     : static_cast<std::size_t>(count));
     return count;
 }
+
 }  // namespace net
