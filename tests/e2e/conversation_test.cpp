@@ -64,7 +64,7 @@ std::vector<Case> cases() {
         {"server closes mid-reply", "x\ny\n",
          {Expect("x"), Send("partial"), Sync("partial"), Close()}, "Ok> partial" + lost, 1},
         {"server closes before the first command", "",
-         {Close(), Pause(50), Input("x\n"), EndInput()}, "Ok> " + lost, 1},
+         {Sync("Ok> "), Close(), Pause(50), Input("x\n"), EndInput()}, "Ok> " + lost, 1},
     };
 }
 
@@ -101,7 +101,9 @@ TEST(Conversation, ResetMidReplyPrintsTheErrorNumberOnce) {
 }
 
 TEST(Conversation, SendToAResetServerDoesNotKillTheClient) {
-    Outcome run = converse("", {Reset(), Pause(50), Input("x\n"), EndInput()});
+    // The prompt shows once the client's connect is done (under Wine, a
+    // reset during it would fail the connect instead).
+    Outcome run = converse("", {Sync("Ok> "), Reset(), Pause(50), Input("x\n"), EndInput()});
     EXPECT_EQ(run.status, 1) << "128 + 13 would be death by SIGPIPE";
     int seen = 0;
     EXPECT_EQ(without_diagnostic(run.output, seen), hints + "Ok> " + lost);

@@ -72,6 +72,8 @@ ClientProcess ClientProcess::program(const std::vector<std::string>& command) {
 }
 
 ClientProcess::ClientProcess(Whole, std::vector<std::string> command, const Launch& launch) {
+    // A client that has ended must fail a write to its input, not end the tests.
+    ::signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2];
     make_pipe(in);
     make_pipe(out);
