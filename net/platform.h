@@ -23,14 +23,14 @@ constexpr socket_handle invalid_socket = INVALID_SOCKET;
 // Winsock reports its errors through its own last-error value, not errno.
 constexpr int error_family_unsupported = WSAEAFNOSUPPORT;
 constexpr int error_interrupted = WSAEINTR;
-using send_size = int;
+using transfer_size = int;
 using socket_length = int;
 #else
 using socket_handle = int;
 constexpr socket_handle invalid_socket = -1;
 constexpr int error_family_unsupported = EAFNOSUPPORT;
 constexpr int error_interrupted = EINTR;
-using send_size = ssize_t;
+using transfer_size = ssize_t;
 using socket_length = socklen_t;
 #endif
 
@@ -42,11 +42,11 @@ int last_socket_error();
 
 // One send of up to `length` bytes that never raises SIGPIPE, whether or
 // not the peer is still there. Returns the count sent or -1.
-send_size send_some(socket_handle handle, const char* data, std::size_t length);
+transfer_size send_some(socket_handle handle, const char* data, std::size_t length);
 
 // One receive of up to `length` bytes. Waits only when `wait` is set; a
 // receive that would have to wait returns -1 with would_block() true.
-send_size receive_some(socket_handle handle, char* buffer, std::size_t length,
+transfer_size receive_some(socket_handle handle, char* buffer, std::size_t length,
                        bool wait);
 
 // True when the last failed receive_some() only declined to wait.

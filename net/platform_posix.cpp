@@ -10,7 +10,7 @@ int closesocket(socket_handle handle) { return ::close(handle); }
 
 int last_socket_error() { return errno; }
 
-send_size send_some(socket_handle handle, const char* data, std::size_t length) {
+transfer_size send_some(socket_handle handle, const char* data, std::size_t length) {
 #ifdef MSG_NOSIGNAL
     return ::send(handle, data, length, MSG_NOSIGNAL);
 #else
@@ -19,7 +19,7 @@ send_size send_some(socket_handle handle, const char* data, std::size_t length) 
 #endif
 }
 
-send_size receive_some(socket_handle handle, char* buffer, std::size_t length,
+transfer_size receive_some(socket_handle handle, char* buffer, std::size_t length,
                        bool wait) {
     return ::recv(handle, buffer, length, wait ? 0 : MSG_DONTWAIT);
 }

@@ -11,13 +11,13 @@ int closesocket(socket_handle handle) { return ::closesocket(handle); }
 int last_socket_error() { return WSAGetLastError(); }
 
 // Windows raises no SIGPIPE: a plain send is safe.
-send_size send_some(socket_handle handle, const char* data, std::size_t length) {
+transfer_size send_some(socket_handle handle, const char* data, std::size_t length) {
     return ::send(handle, data, static_cast<int>(length < INT_MAX ? length : INT_MAX), 0);
 }
 
 // Winsock 1.1 has no per-call "don't wait" flag; asking how much is queued
 // tells the same without changing the socket's mode.
-send_size receive_some(socket_handle handle, char* buffer, std::size_t length,
+transfer_size receive_some(socket_handle handle, char* buffer, std::size_t length,
                        bool wait) {
     if (!wait) {
         u_long queued = 0;

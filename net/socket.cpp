@@ -39,7 +39,7 @@ bool Socket::connect(const std::string& host, int port) {
 bool Socket::send(const std::string& text) {
     std::size_t sent = 0;
     while (sent < text.size()) {
-        send_size n = send_some(sock, text.data() + sent, text.size() - sent);
+        transfer_size n = send_some(sock, text.data() + sent, text.size() - sent);
         if (n < 0) {
             if (last_socket_error() == error_interrupted)
                 continue;
@@ -55,7 +55,7 @@ bool Socket::send(const std::string& text) {
 int Socket::receive_into(char* buffer) {
     bool wait = false;
     for (;;) {
-        send_size n = receive_some(sock, buffer, max_chunk, wait);
+        transfer_size n = receive_some(sock, buffer, max_chunk, wait);
         if (n >= 0)
             return static_cast<int>(n);
         int error = last_socket_error();

@@ -33,7 +33,7 @@ private:
 bool send_all(net::socket_handle peer, const std::string& text) {
     std::size_t sent = 0;
     while (sent < text.size()) {
-        net::send_size n = net::send_some(peer, text.data() + sent, text.size() - sent);
+        net::transfer_size n = net::send_some(peer, text.data() + sent, text.size() - sent);
         if (n < 0)
             return false;
         sent += static_cast<std::size_t>(n);
@@ -46,11 +46,11 @@ bool send_all(net::socket_handle peer, const std::string& text) {
 // past which the command is only too long.
 bool receive_command(net::socket_handle peer, std::string& command) {
     char buffer[65536];
-    net::send_size n = net::receive_some(peer, buffer, sizeof buffer, true);
+    net::transfer_size n = net::receive_some(peer, buffer, sizeof buffer, true);
     if (n <= 0)
         return false;
     command.assign(buffer, static_cast<std::size_t>(n));
-    while (n == static_cast<net::send_size>(sizeof buffer)) {
+    while (n == static_cast<net::transfer_size>(sizeof buffer)) {
         n = net::receive_some(peer, buffer, sizeof buffer, false);
         if (n > 0 && command.size() < 4 * demo::DemoMachine::longest_command)
             command.append(buffer, static_cast<std::size_t>(n));
