@@ -151,7 +151,8 @@ double until_prompt(const std::vector<std::string>& command) {
     std::string seen;
     char buffer[4096];
     ssize_t n;
-    while (seen.find("Ok> ") == std::string::npos && (n = ::read(out[0], buffer, sizeof buffer)) > 0)
+    while (seen.find("Ok> ") == std::string::npos &&
+           (n = ::read(out[0], buffer, sizeof buffer)) > 0)
         seen.append(buffer, static_cast<std::size_t>(n));
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     ::close(in[1]);
@@ -212,15 +213,19 @@ int main(int argc, char** argv) {
     auto speed = [&](std::vector<std::string> cmd, const std::string& in, const std::string& out) {
         return [=] { return mb / run(cmd, in, out).seconds; };
     };
-    std::printf("bench figures: median of %d runs after a warm-up; higher is better but for memory and start-up\n", runs);
+    std::printf(
+        "bench figures: median of %d runs after a warm-up; higher is better but for memory and "
+        "start-up\n",
+        runs);
 
     auto console = interleaved({speed({client, port}, to_console, "/dev/null"),
                                 speed({probe, "bulk", port, "big " + std::to_string(big), "500"},
                                       "/dev/null", "/dev/null"),
                                 speed({socat, "-t", "100", "-", target}, command, "/dev/null")});
-    std::printf("bulk relay to console, 200 MB:  ours %7.1f MB/s | 500-byte receive loop %7.1f MB/s"
-                " (ratio %.2f) | socat, own buffer %7.1f MB/s (ratio %.2f)\n",
-                console[0], console[1], console[0] / console[1], console[2], console[0] / console[2]);
+    std::printf(
+        "bulk relay to console, 200 MB:  ours %7.1f MB/s | 500-byte receive loop %7.1f MB/s"
+        " (ratio %.2f) | socat, own buffer %7.1f MB/s (ratio %.2f)\n",
+        console[0], console[1], console[0] / console[1], console[2], console[0] / console[2]);
     std::fflush(stdout);
 
     auto to_disk =
@@ -228,9 +233,10 @@ int main(int argc, char** argv) {
                      speed({probe, "bulk", port, "big " + std::to_string(big), "500", "write"},
                            "/dev/null", file),
                      speed({socat, "-t", "100", "-", target}, command, file)});
-    std::printf("bulk relay into a file, 200 MB: ours %7.1f MB/s | 500-byte receive loop into the"
-                " file %7.1f MB/s (ratio %.2f) | socat into the file %7.1f MB/s (ratio %.2f)\n",
-                to_disk[0], to_disk[1], to_disk[0] / to_disk[1], to_disk[2], to_disk[0] / to_disk[2]);
+    std::printf(
+        "bulk relay into a file, 200 MB: ours %7.1f MB/s | 500-byte receive loop into the"
+        " file %7.1f MB/s (ratio %.2f) | socat into the file %7.1f MB/s (ratio %.2f)\n",
+        to_disk[0], to_disk[1], to_disk[0] / to_disk[1], to_disk[2], to_disk[0] / to_disk[2]);
     std::fflush(stdout);
 
     auto per_second = [&](std::vector<std::string> cmd, const std::string& in) {
@@ -238,8 +244,9 @@ int main(int argc, char** argv) {
     };
     auto round_trips = interleaved({per_second({client, port}, trips_in),
                                     per_second({probe, "roundtrip", port, "20000"}, "/dev/null")});
-    std::printf("round trips, 20000 commands:    ours %7.0f /s | socket-only loop %7.0f /s (ratio %.2f)\n",
-                round_trips[0], round_trips[1], round_trips[0] / round_trips[1]);
+    std::printf(
+        "round trips, 20000 commands:    ours %7.0f /s | socket-only loop %7.0f /s (ratio %.2f)\n",
+        round_trips[0], round_trips[1], round_trips[0] / round_trips[1]);
     std::fflush(stdout);
 
     for (auto [size, in] : {std::pair{small, small_in}, std::pair{big, to_console}}) {
@@ -247,11 +254,12 @@ int main(int argc, char** argv) {
         write_file(command, "big " + std::to_string(size));
         for (int i = 0; i < runs; ++i) {
             ours.push_back(static_cast<double>(run({client, port}, in, "/dev/null").peak_kib));
-            theirs.push_back(
-                static_cast<double>(run({socat, "-t", "100", "-", target}, command, "/dev/null").peak_kib));
+            theirs.push_back(static_cast<double>(
+                run({socat, "-t", "100", "-", target}, command, "/dev/null").peak_kib));
         }
-        std::printf("peak memory, %3lld MB reply:      ours %7.0f KiB | socat %7.0f KiB (ratio %.2f)\n",
-                    size / 1'000'000, median(ours), median(theirs), median(ours) / median(theirs));
+        std::printf(
+            "peak memory, %3lld MB reply:      ours %7.0f KiB | socat %7.0f KiB (ratio %.2f)\n",
+            size / 1'000'000, median(ours), median(theirs), median(ours) / median(theirs));
     }
 
     std::vector<double> ours, theirs;
@@ -259,7 +267,9 @@ int main(int argc, char** argv) {
         ours.push_back(until_prompt({client, port}) * 1e3);
         theirs.push_back(until_prompt({probe, "connect", port}) * 1e3);
     }
-    std::printf("start-up to first prompt:       ours %7.2f ms | connect-and-print probe %7.2f ms (ratio %.2f)\n",
-                median(ours), median(theirs), median(ours) / median(theirs));
+    std::printf(
+        "start-up to first prompt:       ours %7.2f ms | connect-and-print probe %7.2f ms (ratio "
+        "%.2f)\n",
+        median(ours), median(theirs), median(ours) / median(theirs));
     return 0;
 }

@@ -16,7 +16,8 @@ namespace {
 class LineEditor : public LineReader {
 public:
     explicit LineEditor(std::ostream& console)
-        : console_(console), editor_(el_init("console-client", stdin, stdout, stderr)),
+        : console_(console),
+          editor_(el_init("console-client", stdin, stdout, stderr)),
           history_(history_init()) {
         HistEvent event;
         history(history_, &event, H_SETSIZE, 1000);

@@ -3,6 +3,8 @@
 
 namespace client {
 
-std::unique_ptr<LineReader> make_line_editor(std::ostream&) { return nullptr; }
+std::unique_ptr<LineReader> make_line_editor(std::ostream&) {
+    return nullptr;
+}
 
 }  // namespace client

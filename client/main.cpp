@@ -1,3 +1,5 @@
 #include "client/program.h"
 
-int main(int argc, char** argv) { return client::run(argc, argv); }
+int main(int argc, char** argv) {
+    return client::run(argc, argv);
+}

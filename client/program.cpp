@@ -61,7 +61,8 @@ int run(int argc, char** argv) {
         PromptLoop(server, editor ? *editor : plain, std::cout).run();
     } catch (const net::SocketException& e) {
         // A connection that could not be made or was lost is a failed run.
-        std::cout << "Exception was caught:" << e.description() << "\n" << "\n";
+        std::cout << "Exception was caught:" << e.description() << "\n"
+                  << "\n";
         return 1;
     }
     std::cout << "\n";

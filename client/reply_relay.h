@@ -44,6 +44,6 @@ private:
 // prompt that ends it. A failed receive prints "Exception!" and is passed
 // on, since the connection is gone.
 const char* relay_reply(net::ClientSocket& server, std::string& chunk, std::ostream& console,
-                 std::ostream& text_out);
+                        std::ostream& text_out);
 
 }  // namespace client

@@ -11,7 +11,9 @@
 namespace client {
 namespace {
 
-std::string reason(int error) { return error ? std::strerror(error) : "unknown error"; }
+std::string reason(int error) {
+    return error ? std::strerror(error) : "unknown error";
+}
 
 }  // namespace
 
@@ -39,7 +41,9 @@ ReplyTarget::ReplyTarget(const std::string& destination, std::ostream& console)
 
 ReplyTarget::~ReplyTarget() = default;
 
-std::ostream& ReplyTarget::stream() { return file_ ? file_->stream : console_; }
+std::ostream& ReplyTarget::stream() {
+    return file_ ? file_->stream : console_;
+}
 
 std::string ReplyTarget::finish() {
     if (!file_)

@@ -6,11 +6,11 @@
 #include <winsock.h>
 #else
 #include <arpa/inet.h>
-#include <cerrno>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <cerrno>
 #endif
 
 #include <cstddef>
@@ -46,8 +46,7 @@ transfer_size send_some(socket_handle handle, const char* data, std::size_t leng
 
 // One receive of up to `length` bytes. Waits only when `wait` is set; a
 // receive that would have to wait returns -1 with would_block() true.
-transfer_size receive_some(socket_handle handle, char* buffer, std::size_t length,
-                       bool wait);
+transfer_size receive_some(socket_handle handle, char* buffer, std::size_t length, bool wait);
 
 // True when the last failed receive_some() only declined to wait.
 bool would_block(int error);

@@ -1,14 +1,18 @@
 #include "net/platform.h"
 #include "net/socket_library.h"
 
-#include <cerrno>
 #include <fcntl.h>
+#include <cerrno>
 
 namespace net {
 
-int closesocket(socket_handle handle) { return ::close(handle); }
+int closesocket(socket_handle handle) {
+    return ::close(handle);
+}
 
-int last_socket_error() { return errno; }
+int last_socket_error() {
+    return errno;
+}
 
 transfer_size send_some(socket_handle handle, const char* data, std::size_t length) {
 #ifdef MSG_NOSIGNAL
@@ -19,12 +23,13 @@ transfer_size send_some(socket_handle handle, const char* data, std::size_t leng
 #endif
 }
 
-transfer_size receive_some(socket_handle handle, char* buffer, std::size_t length,
-                       bool wait) {
+transfer_size receive_some(socket_handle handle, char* buffer, std::size_t length, bool wait) {
     return ::recv(handle, buffer, length, wait ? 0 : MSG_DONTWAIT);
 }
 
-bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+bool would_block(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
 
 int prepare_socket(socket_handle handle) {
 #ifdef SO_NOSIGPIPE

@@ -5,10 +5,14 @@
 
 namespace net {
 
-int closesocket(socket_handle handle) { return ::closesocket(handle); }
+int closesocket(socket_handle handle) {
+    return ::closesocket(handle);
+}
 
 // Winsock does not set errno; its own last-error value tells.
-int last_socket_error() { return WSAGetLastError(); }
+int last_socket_error() {
+    return WSAGetLastError();
+}
 
 // Windows raises no SIGPIPE: a plain send is safe.
 transfer_size send_some(socket_handle handle, const char* data, std::size_t length) {
@@ -17,8 +21,7 @@ transfer_size send_some(socket_handle handle, const char* data, std::size_t leng
 
 // Winsock 1.1 has no per-call "don't wait" flag; asking how much is queued
 // tells the same without changing the socket's mode.
-transfer_size receive_some(socket_handle handle, char* buffer, std::size_t length,
-                       bool wait) {
+transfer_size receive_some(socket_handle handle, char* buffer, std::size_t length, bool wait) {
     if (!wait) {
         u_long queued = 0;
         if (::ioctlsocket(handle, FIONREAD, &queued) != 0)
@@ -31,9 +34,13 @@ transfer_size receive_some(socket_handle handle, char* buffer, std::size_t lengt
     return ::recv(handle, buffer, static_cast<int>(length < INT_MAX ? length : INT_MAX), 0);
 }
 
-bool would_block(int error) { return error == WSAEWOULDBLOCK; }
+bool would_block(int error) {
+    return error == WSAEWOULDBLOCK;
+}
 
-int prepare_socket(socket_handle) { return 0; }
+int prepare_socket(socket_handle) {
+    return 0;
+}
 
 // Sockets are not file descriptors on Windows: nothing can take the place
 // of a missing standard stream.
@@ -48,6 +55,8 @@ int start_socket_library(unsigned short requested, unsigned short* granted) {
     return 0;
 }
 
-void stop_socket_library() { WSACleanup(); }
+void stop_socket_library() {
+    WSACleanup();
+}
 
 }  // namespace net

@@ -7,7 +7,9 @@
 
 namespace net {
 
-Socket::Socket() : sock(invalid_socket) { std::memset(&addr, 0, sizeof addr); }
+Socket::Socket() : sock(invalid_socket) {
+    std::memset(&addr, 0, sizeof addr);
+}
 
 Socket::~Socket() {
     if (sock != invalid_socket)

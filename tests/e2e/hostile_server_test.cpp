@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -38,10 +38,9 @@ TEST(HostileServer, HundredMegabyteReplyKeepsMemoryFlat) {
         // slow). The test process stays small, since a spawned child's peak
         // counts the parent's memory at the spawn.
         const int sends = windows_client() ? 16 : 1600;
-        Outcome run = converse(std::string(command) + "\n",
-                               {Expect("big"), SendRepeated(std::string(65536, 'h'), sends),
-                                Send("Ok")},
-                               quiet);
+        Outcome run = converse(
+            std::string(command) + "\n",
+            {Expect("big"), SendRepeated(std::string(65536, 'h'), sends), Send("Ok")}, quiet);
         EXPECT_EQ(run.status, 0) << command;
         EXPECT_EQ(run.faults, no_faults) << command;
         if (!windows_client()) {
@@ -71,8 +70,8 @@ TEST(HostileServer, BinaryBytesPassThroughAndNulEndsAChunksText) {
     EXPECT_EQ(run.output, client_text(hints + "Ok> " + binary + "Ok> \n"));
 
     // What follows a NUL in the same receive is not shown; the reply goes on.
-    run = converse("x\n",
-                   {Expect("x"), Send(std::string("ab\0cd", 5)), Sync("Ok> ab"), Send("Ok")});
+    run =
+        converse("x\n", {Expect("x"), Send(std::string("ab\0cd", 5)), Sync("Ok> ab"), Send("Ok")});
     EXPECT_EQ(run.output, hints + "Ok> abOk> \n");
     EXPECT_EQ(run.faults, no_faults);
 }

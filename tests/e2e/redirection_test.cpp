@@ -16,9 +16,9 @@ struct Case {
     const char* label;
     std::string input;
     std::vector<Step> script;
-    std::string shown;   // standard output after the hint lines
-    std::string file;    // name of the file the reply goes to, if any
-    std::string content; // what that file holds at the end
+    std::string shown;    // standard output after the hint lines
+    std::string file;     // name of the file the reply goes to, if any
+    std::string content;  // what that file holds at the end
 };
 
 std::vector<Case> cases() {
@@ -26,31 +26,72 @@ std::vector<Case> cases() {
     // Pauses let each send arrive on its own; if two are read together
     // the file must hold the same bytes anyway.
     return {
-        {"one chunk", "help > out.txt\n", {Expect("help"), Send("a\nb\nOk")},
-         "Ok> Ok> \n", "out.txt", "a\nb\n"},
-        {"several chunks", "x > out.txt\n",
+        {"one chunk",
+         "help > out.txt\n",
+         {Expect("help"), Send("a\nb\nOk")},
+         "Ok> Ok> \n",
+         "out.txt",
+         "a\nb\n"},
+        {"several chunks",
+         "x > out.txt\n",
          {Expect("x"), Send("one\n"), Pause(30), Send("two\n"), Pause(30), Send("Ok")},
-         "Ok> Ok> \n", "out.txt", "one\ntwo\n"},
-        {"Ok cut by the 500-byte receive", "x > out.txt\n", {Expect("x"), Send(split_ok)},
-         "Ok> Ok> \n", "out.txt", std::string(499, 'y')},
-        {"Ok cut between two sends", "x > out.txt\n",
-         {Expect("x"), Send("abcO"), Pause(30), Send("k")}, "Ok> Ok> \n", "out.txt", "abc"},
-        {"O that is not the closing Ok", "x > out.txt\n",
-         {Expect("x"), Send("abcO"), Pause(30), Send("kay\nOk")}, "Ok> Ok> \n", "out.txt",
+         "Ok> Ok> \n",
+         "out.txt",
+         "one\ntwo\n"},
+        {"Ok cut by the 500-byte receive",
+         "x > out.txt\n",
+         {Expect("x"), Send(split_ok)},
+         "Ok> Ok> \n",
+         "out.txt",
+         std::string(499, 'y')},
+        {"Ok cut between two sends",
+         "x > out.txt\n",
+         {Expect("x"), Send("abcO"), Pause(30), Send("k")},
+         "Ok> Ok> \n",
+         "out.txt",
+         "abc"},
+        {"O that is not the closing Ok",
+         "x > out.txt\n",
+         {Expect("x"), Send("abcO"), Pause(30), Send("kay\nOk")},
+         "Ok> Ok> \n",
+         "out.txt",
          "abcOkay\n"},
-        {"stdout is the console", "x > stdout\n", {Expect("x"), Send("hi\nOk")},
-         "Ok> hi\nOk> \n", "", ""},
-        {"no spaces around the mark", "x>out.txt\n", {Expect("x"), Send("hi\nOk")},
-         "Ok> Ok> \n", "out.txt", "hi\n"},
-        {"trailing spaces stay in the name", "x > out.txt  \n", {Expect("x"), Send("hi\nOk")},
-         "Ok> Ok> \n", "out.txt  ", "hi\n"},
-        {"Syntax error lands in the file", "bad > out.txt\n",
-         {Expect("bad"), Send("Syntax error")}, "Ok> \nOk> \n", "out.txt", "Syntax error"},
-        {"the second reply replaces the first", "a > out.txt\nb > out.txt\n",
+        {"stdout is the console",
+         "x > stdout\n",
+         {Expect("x"), Send("hi\nOk")},
+         "Ok> hi\nOk> \n",
+         "",
+         ""},
+        {"no spaces around the mark",
+         "x>out.txt\n",
+         {Expect("x"), Send("hi\nOk")},
+         "Ok> Ok> \n",
+         "out.txt",
+         "hi\n"},
+        {"trailing spaces stay in the name",
+         "x > out.txt  \n",
+         {Expect("x"), Send("hi\nOk")},
+         "Ok> Ok> \n",
+         "out.txt  ",
+         "hi\n"},
+        {"Syntax error lands in the file",
+         "bad > out.txt\n",
+         {Expect("bad"), Send("Syntax error")},
+         "Ok> \nOk> \n",
+         "out.txt",
+         "Syntax error"},
+        {"the second reply replaces the first",
+         "a > out.txt\nb > out.txt\n",
          {Expect("a"), Send("first reply\nOk"), Expect("b"), Send("2nd\nOk")},
-         "Ok> Ok> Ok> \n", "out.txt", "2nd\n"},
-        {"terminate writes its reply, then ends", "terminate > out.txt\nx\n",
-         {Expect("terminate"), Send("bye\nOk")}, "Ok> Ok> \n", "out.txt", "bye\n"},
+         "Ok> Ok> Ok> \n",
+         "out.txt",
+         "2nd\n"},
+        {"terminate writes its reply, then ends",
+         "terminate > out.txt\nx\n",
+         {Expect("terminate"), Send("bye\nOk")},
+         "Ok> Ok> \n",
+         "out.txt",
+         "bye\n"},
     };
 }
 
@@ -82,7 +123,8 @@ TEST(Redirection, NothingIsSentOrCreatedWithoutACommand) {
         EXPECT_EQ(run.status, 0) << input;
     }
     TempDir dir;
-    EXPECT_EQ(converse("> out.txt\n   >\n", {}, in_directory(dir.path())).output, hints + "Ok> Ok> Ok> \n");
+    EXPECT_EQ(converse("> out.txt\n   >\n", {}, in_directory(dir.path())).output,
+              hints + "Ok> Ok> Ok> \n");
     EXPECT_EQ(converse("quit > out.txt\n", {}, in_directory(dir.path())).output, hints + "Ok> \n");
     EXPECT_FALSE(dir.exists("out.txt"));
 }
@@ -98,8 +140,8 @@ TEST(Redirection, FileThatCannotBeOpenedIsReportedAndNothingIsSent) {
         EXPECT_NE(run.output.find("\nOk> " + unnamed), std::string::npos) << run.output;
     } else {
         const std::string reason = std::strerror(ENOENT);
-        EXPECT_EQ(run.output, hints + "Ok> " + missing + reason + "\nOk> " + unnamed + reason +
-                                  "\nOk> Ok> \n");
+        EXPECT_EQ(run.output,
+                  hints + "Ok> " + missing + reason + "\nOk> " + unnamed + reason + "\nOk> Ok> \n");
     }
     EXPECT_EQ(run.unexpected, "");
     EXPECT_EQ(run.faults, std::vector<std::string>{});

@@ -41,9 +41,8 @@ TEST(Startup, PortArgumentReadsAsAtoiAndWrapsAt16Bits) {
     Listener listener;
     const int port = listener.port();
     const std::vector<std::string> forms = {
-        " " + std::to_string(port),     "+" + std::to_string(port),
-        std::to_string(port) + "xyz",   std::to_string(port + 65536),
-        std::to_string(port - 65536),
+        " " + std::to_string(port),   "+" + std::to_string(port),   std::to_string(port) + "xyz",
+        std::to_string(port + 65536), std::to_string(port - 65536),
     };
     for (const std::string& form : forms) {
         ClientProcess client({form});

@@ -13,7 +13,9 @@
 
 namespace {
 
-bool blank(char c) { return std::strchr(" \t\n\v\f\r", c) != nullptr && c != '\0'; }
+bool blank(char c) {
+    return std::strchr(" \t\n\v\f\r", c) != nullptr && c != '\0';
+}
 
 // Four dot-separated runs of digits up to the first blank; a run may start
 // with "0" only as "0" itself or "09..."; each value, taken modulo 2^32,

@@ -61,11 +61,14 @@ bool windows_client() {
 }
 
 ClientProcess::ClientProcess(const std::vector<std::string>& arguments, const Launch& launch)
-    : ClientProcess(Whole{}, [&] {
-          std::vector<std::string> command = client_command();
-          command.insert(command.end(), arguments.begin(), arguments.end());
-          return command;
-      }(), launch) {}
+    : ClientProcess(
+          Whole{},
+          [&] {
+              std::vector<std::string> command = client_command();
+              command.insert(command.end(), arguments.begin(), arguments.end());
+              return command;
+          }(),
+          launch) {}
 
 ClientProcess ClientProcess::program(const std::vector<std::string>& command) {
     return ClientProcess(Whole{}, command, {});
@@ -157,13 +160,14 @@ void ClientProcess::write(const std::string& text) {
     }
 }
 
-void ClientProcess::close_input() { input_.reset(); }
+void ClientProcess::close_input() {
+    input_.reset();
+}
 
 bool ClientProcess::wait_output(const std::string& text, Millis limit) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, limit, [&] {
-        return client_text(output_).find(text) != std::string::npos;
-    });
+    return changed_.wait_for(lock, limit,
+                             [&] { return client_text(output_).find(text) != std::string::npos; });
 }
 
 int ClientProcess::wait_exit(Millis limit) {

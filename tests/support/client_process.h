@@ -7,11 +7,11 @@
 
 #include "support/loopback.h"
 
+#include <spawn.h>
+#include <sys/types.h>
 #include <condition_variable>
 #include <mutex>
-#include <spawn.h>
 #include <string>
-#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -34,9 +34,9 @@ std::vector<std::string> client_command();
 
 // How a process is started, beyond its arguments.
 struct Launch {
-    std::string directory;         // where it runs; here when empty
-    std::vector<int> closed;       // standard streams it starts without
-    bool discard_output = false;   // standard output read but not kept
+    std::string directory;        // where it runs; here when empty
+    std::vector<int> closed;      // standard streams it starts without
+    bool discard_output = false;  // standard output read but not kept
 };
 
 inline Launch in_directory(std::string directory) {

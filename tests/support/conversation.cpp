@@ -28,48 +28,47 @@ bool has_input_steps(const std::vector<Step>& script) {
 
 void play(const Step& step, Connection& peer, ClientProcess& client, Outcome& outcome) {
     switch (step.kind) {
-    case Step::expect: {
-        std::string got = peer.read_exact(step.text.size());
-        if (got != step.text)
-            outcome.faults.push_back("expected \"" + step.text + "\", got \"" + got + "\"");
-        break;
-    }
-    case Step::send:
-        for (int i = 0; i < step.times; ++i)
-            if (!peer.send(step.text)) {
-                outcome.faults.push_back("send failed");
-                break;
-            }
-        break;
-    case Step::sync:
-        if (!client.wait_output(step.text))
-            outcome.faults.push_back("client never showed \"" + step.text + "\"");
-        break;
-    case Step::pause:
-        std::this_thread::sleep_for(Millis(step.millis));
-        break;
-    case Step::close:
-        peer.close();
-        break;
-    case Step::reset:
-        peer.reset();
-        break;
-    case Step::input:
-        client.write(step.text);
-        break;
-    case Step::end_input:
-        client.close_input();
-        break;
-    case Step::call:
-        step.action(client);
-        break;
+        case Step::expect: {
+            std::string got = peer.read_exact(step.text.size());
+            if (got != step.text)
+                outcome.faults.push_back("expected \"" + step.text + "\", got \"" + got + "\"");
+            break;
+        }
+        case Step::send:
+            for (int i = 0; i < step.times; ++i)
+                if (!peer.send(step.text)) {
+                    outcome.faults.push_back("send failed");
+                    break;
+                }
+            break;
+        case Step::sync:
+            if (!client.wait_output(step.text))
+                outcome.faults.push_back("client never showed \"" + step.text + "\"");
+            break;
+        case Step::pause:
+            std::this_thread::sleep_for(Millis(step.millis));
+            break;
+        case Step::close:
+            peer.close();
+            break;
+        case Step::reset:
+            peer.reset();
+            break;
+        case Step::input:
+            client.write(step.text);
+            break;
+        case Step::end_input:
+            client.close_input();
+            break;
+        case Step::call:
+            step.action(client);
+            break;
     }
 }
 
 }  // namespace
 
-Outcome converse(const std::string& input, const std::vector<Step>& script,
-                 const Launch& launch) {
+Outcome converse(const std::string& input, const std::vector<Step>& script, const Launch& launch) {
     Outcome outcome;
     Listener listener;
     ClientProcess client({std::to_string(listener.port())}, launch);
@@ -96,7 +95,8 @@ Outcome converse(const std::string& input, const std::vector<Step>& script,
 }
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "console-client-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "console-client-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
     path_ = pattern;

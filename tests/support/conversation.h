@@ -21,23 +21,39 @@ struct Step {
 };
 
 // The server reads exactly these bytes from the client.
-inline Step Expect(std::string text) { return {Step::expect, std::move(text)}; }
+inline Step Expect(std::string text) {
+    return {Step::expect, std::move(text)};
+}
 // The server sends these bytes in one call.
-inline Step Send(std::string text) { return {Step::send, std::move(text)}; }
+inline Step Send(std::string text) {
+    return {Step::send, std::move(text)};
+}
 // The same bytes sent `times` times over, without holding them all.
 inline Step SendRepeated(std::string text, int times) {
     return {Step::send, std::move(text), 0, {}, times};
 }
 // The server waits until the client's standard output shows `text`, so that
 // the next send arrives in a receive of its own.
-inline Step Sync(std::string text) { return {Step::sync, std::move(text)}; }
-inline Step Pause(int millis) { return {Step::pause, {}, millis}; }
-inline Step Close() { return {Step::close, {}}; }
-inline Step Reset() { return {Step::reset, {}}; }
+inline Step Sync(std::string text) {
+    return {Step::sync, std::move(text)};
+}
+inline Step Pause(int millis) {
+    return {Step::pause, {}, millis};
+}
+inline Step Close() {
+    return {Step::close, {}};
+}
+inline Step Reset() {
+    return {Step::reset, {}};
+}
 // Lines typed into the client only at this point of the script; with any
 // input step in the script, standard input stays open until EndInput.
-inline Step Input(std::string text) { return {Step::input, std::move(text)}; }
-inline Step EndInput() { return {Step::end_input, {}}; }
+inline Step Input(std::string text) {
+    return {Step::input, std::move(text)};
+}
+inline Step EndInput() {
+    return {Step::end_input, {}};
+}
 // Runs `action` on the client at this point of the script.
 inline Step Call(std::function<void(ClientProcess&)> action) {
     return {Step::call, {}, 0, std::move(action)};

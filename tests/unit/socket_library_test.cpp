@@ -8,13 +8,17 @@ int stops = 0;
 unsigned short requested = 0;
 unsigned short granting = 0;
 
-int fails(unsigned short, unsigned short*) { return 1; }
+int fails(unsigned short, unsigned short*) {
+    return 1;
+}
 int grants(unsigned short asked, unsigned short* granted) {
     requested = asked;
     *granted = granting;
     return 0;
 }
-void stop() { ++stops; }
+void stop() {
+    ++stops;
+}
 
 TEST(SocketLibrary, FailedStartIsNotReadyAndNeedsNoStop) {
     stops = 0;

@@ -1,5 +1,5 @@
-#include "net/client_socket.h"
 #include "net/socket.h"
+#include "net/client_socket.h"
 #include "support/loopback.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,8 @@ TEST(ClientSocket, SendsBareTextAndReceivesAChunk) {
     Listener listener;
     net::ClientSocket client("localhost", listener.port());
     Connection server = listener.accept();
-    client << "help" << "more";
+    client << "help"
+           << "more";
     EXPECT_EQ(server.read_exact(8), "helpmore");
 
     server.send("reply Ok");

@@ -10,7 +10,9 @@ namespace {
 
 const std::string syntax_error = "Syntax error";
 
-Reply text(std::string reply) { return Reply{{std::move(reply)}}; }
+Reply text(std::string reply) {
+    return Reply{{std::move(reply)}};
+}
 
 std::vector<std::string> words_of(const std::string& command) {
     std::istringstream in(command);
@@ -88,8 +90,7 @@ Reply DemoMachine::execute(const std::string& command) {
     if (words.size() == 1)
         if (auto value = parse_number(verb))
             return text(format_number(*value, radix_) + "\nOk");
-    if (verb == "radix" && n.size() == 1 &&
-        (n[0] == 2 || n[0] == 8 || n[0] == 10 || n[0] == 16)) {
+    if (verb == "radix" && n.size() == 1 && (n[0] == 2 || n[0] == 8 || n[0] == 10 || n[0] == 16)) {
         radix_ = static_cast<int>(n[0]);
         return text("Radix " + std::to_string(radix_) + "\nOk");
     }

@@ -47,14 +47,14 @@ std::string format_number(std::uint32_t value, int radix) {
     } while (value != 0);
     std::reverse(text.begin(), text.end());
     switch (radix) {
-    case 2:
-        return "0b" + text;
-    case 8:
-        return text == "0" ? text : "0" + text;
-    case 16:
-        return "0x" + text;
-    default:
-        return text;
+        case 2:
+            return "0b" + text;
+        case 8:
+            return text == "0" ? text : "0" + text;
+        case 16:
+            return "0x" + text;
+        default:
+            return text;
     }
 }
 
