@@ -57,15 +57,7 @@ public:
     bool wait_for(const std::string& text) {
         auto deadline = std::chrono::steady_clock::now() + hard_limit;
         while (screen_.find(text, seen_) == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline) {
-            pollfd ready{master_, POLLIN, 0};
-            if (::poll(&ready, 1, 50) > 0) {
-                char buffer[4096];
-                ssize_t n = ::read(master_, buffer, sizeof buffer);
-                if (n <= 0)
-                    return false;
-                screen_.append(buffer, static_cast<std::size_t>(n));
-            }
+               std::chrono::steady_clock::now() < deadline && read_screen()) {
         }
         std::size_t at = screen_.find(text, seen_);
         if (at == std::string::npos)
@@ -73,16 +65,32 @@ public:
         seen_ = at + text.size();
         return true;
     }
+    // Waits for the end of the run, reading the screen meanwhile as a
+    // terminal does: a client whose output is not read may wait for it.
     int wait_exit() {
+        auto deadline = std::chrono::steady_clock::now() + hard_limit;
         int status = -1;
-        for (int i = 0; i < 3000 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
-            ::usleep(5000);
+        while (::waitpid(pid_, &status, WNOHANG) == 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            read_screen();
         ended_ = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     const std::string& screen() const { return screen_; }
 
 private:
+    // Takes what the screen shows within a short while; false at its end.
+    bool read_screen() {
+        pollfd ready{master_, POLLIN, 0};
+        if (::poll(&ready, 1, 5) <= 0)
+            return true;
+        char buffer[4096];
+        ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n > 0)
+            screen_.append(buffer, static_cast<std::size_t>(n));
+        return n > 0;
+    }
+
     int master_ = -1;
     pid_t pid_ = -1;
     bool ended_ = false;
@@ -119,7 +127,7 @@ TEST(Terminal, HistoryAndArrowsAtTheLineEditor) {
     ASSERT_TRUE(terminal.wait_for("Syntax error\r\nOk> ")) << terminal.screen();
 
     terminal.type(ctrl_d);  // the end of input on an empty line
-    EXPECT_EQ(terminal.wait_exit(), 0);
+    EXPECT_EQ(terminal.wait_exit(), 0) << terminal.screen();
     EXPECT_EQ(server.read_to_end(), "");
 }
 
