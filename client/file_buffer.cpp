@@ -30,6 +30,8 @@ FileBuffer::int_type FileBuffer::overflow(int_type c) {
 
 int FileBuffer::sync() {
     drain();
+    if (file_ && !error_ && std::fflush(file_) != 0)
+        note(errno);
     return 0;
 }
 

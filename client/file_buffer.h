@@ -20,6 +20,7 @@ public:
 
     // Writes out what is buffered and closes an owned file (a borrowed one
     // is only flushed). Returns the error number of the first failure, or 0.
+    // A borrowed file keeps its own buffering, since others write to it too.
     int close();
 
 protected:

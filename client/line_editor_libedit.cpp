@@ -60,6 +60,10 @@ bool LineEditor::read_line(const char* prompt, std::string& line) {
     console_.flush();
     prompt_ = text.substr(last_line);
 
+    // The terminal goes into the editor's mode before the prompt shows, so
+    // that a key typed the moment it shows (Ctrl-D above all) is not read
+    // in the terminal's own line mode, where an end of input would be lost.
+    el_set(editor_, EL_PREP_TERM, 1);
     int count = 0;
     const char* typed;
     while ((typed = el_gets(editor_, &count)) == nullptr && count < 0 && errno == EINTR) {
