@@ -5,7 +5,8 @@
 namespace client {
 
 FileBuffer::FileBuffer(std::FILE* file, Ownership ownership) : file_(file), ownership_(ownership) {
-    std::setvbuf(file_, nullptr, _IONBF, 0);  // the buffer is ours
+    if (ownership_ == owned)
+        std::setvbuf(file_, nullptr, _IONBF, 0);  // the buffer is ours
     setp(buffer_, buffer_ + sizeof buffer_);
 }
 
