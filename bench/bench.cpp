@@ -1,14 +1,11 @@
 // Prints the bench figures of the client beside baselines run in the same
 // session, interleaved with ours so that machine noise cancels.
 //   bench CLIENT PROBE SOCAT DIR
-#include <arpa/inet.h>
+#include "net/loopback_listener.h"
+
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,63 +32,54 @@ constexpr int runs = 5;
 class BenchServer {
 public:
     BenchServer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof addr;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(listener_, 16) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
+        if (!listener_.listening()) {
             std::perror("bench server");
             std::exit(1);
         }
-        port_ = ntohs(addr.sin_port);
         for (std::size_t i = 0; i < text_.size(); ++i)
             text_[i] = i % 64 == 63 ? '\n' : "0123456789abcdef"[i % 16];
         thread_ = std::thread([this] { serve(); });
     }
     ~BenchServer() {
-        ::shutdown(listener_, SHUT_RDWR);
-        ::close(listener_);
+        // Ends the accept that the server thread waits in.
+        ::shutdown(listener_.handle(), SHUT_RDWR);
         thread_.join();
     }
-    int port() const { return port_; }
+    int port() const { return listener_.port(); }
 
 private:
     void serve() {
         for (;;) {
-            int peer = ::accept(listener_, nullptr, nullptr);
-            if (peer < 0)
+            net::socket_handle peer = listener_.accept();
+            if (peer == net::invalid_socket)
                 return;
             converse(peer);
-            ::close(peer);
+            net::closesocket(peer);
         }
     }
     void converse(int peer) {
         char command[512];
         ssize_t n;
-        while ((n = ::recv(peer, command, sizeof command - 1, 0)) > 0) {
+        while ((n = net::receive_some(peer, command, sizeof command - 1, true)) > 0) {
             command[n] = '\0';
             if (std::strncmp(command, "big ", 4) != 0) {
-                ::send(peer, "Ok", 2, MSG_NOSIGNAL);
+                net::send_all(peer, "Ok", 2);
                 continue;
             }
             long long left = std::atoll(command + 4);
             while (left > 0) {
                 std::size_t piece = static_cast<std::size_t>(
                     std::min<long long>(left, static_cast<long long>(text_.size())));
-                if (::send(peer, text_.data(), piece, MSG_NOSIGNAL) < 0)
+                if (!net::send_all(peer, text_.data(), piece))
                     return;
                 left -= static_cast<long long>(piece);
             }
-            ::send(peer, "Ok", 2, MSG_NOSIGNAL);
+            net::send_all(peer, "Ok", 2);
             return;
         }
     }
 
-    int listener_ = -1;
-    int port_ = 0;
+    net::LoopbackListener listener_;
     std::vector<char> text_ = std::vector<char>(65536);
     std::thread thread_;
 };

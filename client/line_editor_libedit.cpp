@@ -36,7 +36,7 @@ public:
     LineEditor(const LineEditor&) = delete;
     LineEditor& operator=(const LineEditor&) = delete;
 
-    bool read_line(const char* prompt, std::string& line) override;
+    bool read_line(std::string_view prompt, std::string& line) override;
 
 private:
     static char* prompt_of(EditLine* editor) {
@@ -51,14 +51,13 @@ private:
     std::string prompt_;
 };
 
-bool LineEditor::read_line(const char* prompt, std::string& line) {
+bool LineEditor::read_line(std::string_view prompt, std::string& line) {
     // The editor redraws only the prompt's last line ("\nOk> " shows its
     // newline on the console first); the terminal shows the same text.
-    std::string text = prompt;
-    std::size_t last_line = text.rfind('\n') + 1;  // 0 when there is none
-    console_ << text.substr(0, last_line);
+    std::size_t last_line = prompt.rfind('\n') + 1;  // 0 when there is none
+    console_ << prompt.substr(0, last_line);
     console_.flush();
-    prompt_ = text.substr(last_line);
+    prompt_ = prompt.substr(last_line);
 
     // The terminal goes into the editor's mode before the prompt shows, so
     // that a key typed the moment it shows (Ctrl-D above all) is not read

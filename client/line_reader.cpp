@@ -5,7 +5,7 @@
 
 namespace client {
 
-bool StreamLineReader::read_line(const char* prompt, std::string& line) {
+bool StreamLineReader::read_line(std::string_view prompt, std::string& line) {
     console_ << prompt;
     console_.flush();
     return static_cast<bool>(std::getline(in_, line));

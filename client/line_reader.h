@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace client {
 
@@ -13,7 +14,7 @@ public:
     virtual ~LineReader() = default;
     // Shows `prompt`, then reads one line without its newline; false at the
     // end of input.
-    virtual bool read_line(const char* prompt, std::string& line) = 0;
+    virtual bool read_line(std::string_view prompt, std::string& line) = 0;
 };
 
 // Lines from a stream; the prompt is printed on the console, and the
@@ -21,7 +22,7 @@ public:
 class StreamLineReader : public LineReader {
 public:
     StreamLineReader(std::istream& in, std::ostream& console) : in_(in), console_(console) {}
-    bool read_line(const char* prompt, std::string& line) override;
+    bool read_line(std::string_view prompt, std::string& line) override;
 
 private:
     std::istream& in_;

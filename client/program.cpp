@@ -7,6 +7,7 @@
 #include "net/client_socket.h"
 #include "net/platform.h"
 #include "net/socket_library.h"
+#include "net/texts.h"
 
 #include <cstdio>
 #include <iostream>
@@ -42,7 +43,8 @@ private:
 int run(int argc, char** argv) {
     net::open_missing_standard_streams();
     if (argc != 2) {
-        std::printf("usage: %s port#\n", argc > 0 && argv[0] ? argv[0] : "console-client");
+        std::cout << texts::usage_before_name << (argc > 0 && argv[0] ? argv[0] : "console-client")
+                  << texts::usage_after_name << std::flush;
         return 1;
     }
     net::SocketLibrary library;
@@ -50,9 +52,7 @@ int run(int argc, char** argv) {
         return 1;
     ConsoleBuffer console;
 
-    std::cout << "Use decimal or C hex notation for input (0x2a)\n"
-              << "Return data reported according to specified radix\n"
-              << "Type 'help' or 'quit' to exit\n";
+    std::cout << texts::hints;
     int port = port_from_text(argv[1]);
     try {
         net::ClientSocket server("localhost", port);
@@ -61,8 +61,7 @@ int run(int argc, char** argv) {
         PromptLoop(server, editor ? *editor : plain, std::cout).run();
     } catch (const net::SocketException& e) {
         // A connection that could not be made or was lost is a failed run.
-        std::cout << "Exception was caught:" << e.description() << "\n"
-                  << "\n";
+        std::cout << texts::exception_caught << e.description() << "\n\n";
         return 1;
     }
     std::cout << "\n";

@@ -5,6 +5,7 @@
 #include "client/reply_relay.h"
 #include "client/reply_target.h"
 #include "net/client_socket.h"
+#include "net/texts.h"
 
 #include <ostream>
 
@@ -18,36 +19,37 @@ PromptLoop::PromptLoop(net::ClientSocket& server, LineReader& reader, std::ostre
 
 void PromptLoop::run() {
     // The end of input ends the run as "quit" does.
-    for (const char* prompt = ok_prompt; prompt && reader_.read_line(prompt, line_);)
+    for (std::string_view prompt = texts::ok_prompt;
+         !prompt.empty() && reader_.read_line(prompt, line_);)
         prompt = handle(line_);
 }
 
-const char* PromptLoop::handle(const std::string& line) {
+std::string_view PromptLoop::handle(const std::string& line) {
     const Redirection typed = split_redirection(line);
-    if (typed.command == "quit")
-        return nullptr;
+    if (typed.command == texts::quit)
+        return {};
     if (typed.command.empty())
-        return ok_prompt;
+        return texts::ok_prompt;
     // Opened before the command goes out, as a shell does: a file that
     // cannot be had is reported and nothing is sent.
     ReplyTarget target(typed.destination, console_);
     if (!target.ready()) {
         console_ << target.problem() << '\n';
-        return ok_prompt;
+        return texts::ok_prompt;
     }
     try {
         server_ << typed.command;
     } catch (const net::SocketException&) {
         // The receive that follows tells whether the server is still there.
     }
-    const char* prompt = relay_reply(server_, chunk_, console_, target.stream());
+    const std::string_view prompt = relay_reply(server_, chunk_, console_, target.stream());
     const std::string problem = target.finish();
     if (!problem.empty())
         console_ << problem << '\n';
-    if (typed.command != "terminate")
+    if (typed.command != texts::terminate)
         return prompt;
     console_ << prompt;  // the reply's end shows as always; no line is read
-    return nullptr;
+    return {};
 }
 
 }  // namespace client

@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace net {
 class ClientSocket;
@@ -22,8 +23,8 @@ public:
 
 private:
     // Handles one line; returns the prompt to show before the next one, or
-    // null when the run is to end.
-    const char* handle(const std::string& line);
+    // an empty text when the run is to end.
+    std::string_view handle(const std::string& line);
 
     net::ClientSocket& server_;
     LineReader& reader_;

@@ -1,17 +1,19 @@
 #include "client/redirection.h"
 
+#include "net/texts.h"
+
+#include <algorithm>
+
 namespace client {
 
-const std::string console_destination = "stdout";
-
 Redirection split_redirection(const std::string& line) {
-    std::size_t mark = line.find('>');
+    const std::size_t mark = line.find(texts::redirection_mark);
     if (mark == std::string::npos)
-        return {line, console_destination};
-    std::size_t name = line.find_first_not_of(' ', mark + 1);
-    std::size_t end = line.find_last_not_of(' ', mark == 0 ? std::string::npos : mark - 1);
-    return {mark == 0 || end == std::string::npos ? std::string() : line.substr(0, end + 1),
-            name == std::string::npos ? std::string() : line.substr(name)};
+        return {line, std::string(texts::console_destination)};
+    std::string command = line.substr(0, mark);
+    command.erase(command.find_last_not_of(' ') + 1);  // all of it when only spaces
+    const std::size_t name = std::min(line.find_first_not_of(' ', mark + 1), line.size());
+    return {command, line.substr(name)};
 }
 
 }  // namespace client

@@ -4,9 +4,6 @@
 
 namespace client {
 
-// The destination that means the console.
-extern const std::string console_destination;
-
 struct Redirection {
     std::string command;      // what is sent to the server
     std::string destination;  // "stdout", or the name of a file for the reply

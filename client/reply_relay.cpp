@@ -1,17 +1,15 @@
 #include "client/reply_relay.h"
 
 #include "net/client_socket.h"
+#include "net/texts.h"
 
 #include <ostream>
 
 namespace client {
-
-const char* const ok_prompt = "Ok> ";
-
 namespace {
 
-const std::string syntax_error = "Syntax error";
-const char* const syntax_error_prompt = "\nOk> ";
+constexpr char ok_first = texts::ok.front();
+constexpr char ok_last = texts::ok.back();
 
 // Straight to the stream's buffer: this is the per-chunk path, and the
 // targets keep no state in the stream itself (a file target records its
@@ -22,7 +20,7 @@ void emit(std::ostream& out, const char* data, std::size_t count) {
 
 bool ends_with_ok(const std::string& chunk) {
     std::size_t n = chunk.size();
-    return n >= 2 && chunk[n - 2] == 'O' && chunk[n - 1] == 'k';
+    return n >= 2 && chunk[n - 2] == ok_first && chunk[n - 1] == ok_last;
 }
 
 }  // namespace
@@ -30,7 +28,7 @@ bool ends_with_ok(const std::string& chunk) {
 void ReplyRelay::follow_syntax_error(const std::string& chunk) {
     if (syntax_seen_ == std::string::npos)
         return;
-    if (syntax_error.compare(syntax_seen_, chunk.size(), chunk) == 0)
+    if (texts::syntax_error.compare(syntax_seen_, chunk.size(), chunk) == 0)
         syntax_seen_ += chunk.size();
     else
         syntax_seen_ = std::string::npos;
@@ -42,40 +40,40 @@ void ReplyRelay::take(const std::string& chunk) {
         return;
     if (holding_o_) {
         holding_o_ = false;
-        if (chunk == "k") {
-            prompt_ = ok_prompt;
+        if (chunk.size() == 1 && chunk[0] == ok_last) {
+            prompt_ = texts::ok_prompt;
             return;
         }
-        emit(out_, "O", 1);
+        emit(out_, &ok_first, 1);
     }
     follow_syntax_error(chunk);
 
     if (ends_with_ok(chunk)) {
         emit(out_, chunk.data(), chunk.size() - 2);
-        prompt_ = ok_prompt;
+        prompt_ = texts::ok_prompt;
         return;
     }
-    holding_o_ = chunk.back() == 'O';
+    holding_o_ = chunk.back() == ok_first;
     emit(out_, chunk.data(), chunk.size() - holding_o_);
-    if (chunk == syntax_error || syntax_seen_ == syntax_error.size())
-        prompt_ = syntax_error_prompt;
+    if (chunk == texts::syntax_error || syntax_seen_ == texts::syntax_error.size())
+        prompt_ = texts::syntax_error_prompt;
 }
 
 void ReplyRelay::abandon() {
     if (holding_o_)
-        emit(out_, "O", 1);
+        emit(out_, &ok_first, 1);
     holding_o_ = false;
 }
 
-const char* relay_reply(net::ClientSocket& server, std::string& chunk, std::ostream& console,
-                        std::ostream& text_out) {
+std::string_view relay_reply(net::ClientSocket& server, std::string& chunk, std::ostream& console,
+                             std::ostream& text_out) {
     ReplyRelay relay(text_out);
     while (!relay.finished()) {
         try {
             server >> chunk;
         } catch (const net::SocketException&) {
             relay.abandon();
-            console << "Exception!\n";
+            console << texts::receive_failed;
             throw;
         }
         relay.take(chunk);

@@ -3,15 +3,13 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace net {
 class ClientSocket;
 }
 
 namespace client {
-
-// The prompt that stands after a reply's closing "Ok", and at the start.
-extern const char* const ok_prompt;
 
 // Writes one reply, chunk by chunk, to `text_out` (the console itself, or a
 // file) and tells when it has ended: at a chunk that ends with "Ok" or is
@@ -22,10 +20,10 @@ public:
     explicit ReplyRelay(std::ostream& text_out) : out_(text_out) {}
 
     void take(const std::string& chunk);
-    bool finished() const { return prompt_ != nullptr; }
+    bool finished() const { return !prompt_.empty(); }
     // What the console shows once the reply has ended: "Ok> " after "Ok",
-    // "\nOk> " after "Syntax error".
-    const char* prompt() const { return prompt_; }
+    // "\nOk> " after "Syntax error"; empty while the reply goes on.
+    std::string_view prompt() const { return prompt_; }
     // The reply was cut off: whatever was held back is written out.
     void abandon();
 
@@ -33,7 +31,7 @@ private:
     void follow_syntax_error(const std::string& chunk);
 
     std::ostream& out_;
-    const char* prompt_ = nullptr;
+    std::string_view prompt_;
     // A chunk ended in "O": it may be the first half of the closing "Ok".
     bool holding_o_ = false;
     // How much of the reply so far spells "Syntax error"; npos once it can't.
@@ -43,7 +41,7 @@ private:
 // Receives one whole reply from `server` into `text_out` and returns the
 // prompt that ends it. A failed receive prints "Exception!" and is passed
 // on, since the connection is gone.
-const char* relay_reply(net::ClientSocket& server, std::string& chunk, std::ostream& console,
-                        std::ostream& text_out);
+std::string_view relay_reply(net::ClientSocket& server, std::string& chunk, std::ostream& console,
+                             std::ostream& text_out);
 
 }  // namespace client

@@ -1,7 +1,7 @@
 #include "client/reply_target.h"
 
 #include "client/file_buffer.h"
-#include "client/redirection.h"
+#include "net/texts.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,8 +11,13 @@
 namespace client {
 namespace {
 
-std::string reason(int error) {
-    return error ? std::strerror(error) : "unknown error";
+// 'Could not ... file "NAME": REASON'
+std::string message(std::string_view what, const std::string& name, int error) {
+    std::string text(what);
+    text += name;
+    text += texts::after_file_name;
+    text += error ? std::strerror(error) : "unknown error";
+    return text;
 }
 
 }  // namespace
@@ -26,13 +31,13 @@ public:
 
 ReplyTarget::ReplyTarget(const std::string& destination, std::ostream& console)
     : console_(console) {
-    if (destination == console_destination)
+    if (destination == texts::console_destination)
         return;
     errno = 0;
     // Text mode, as the platform writes text files; on POSIX that is binary.
     std::FILE* file = std::fopen(destination.c_str(), "w");
     if (!file) {
-        problem_ = "Could not open file \"" + destination + "\": " + reason(errno);
+        problem_ = message(texts::could_not_open_file, destination, errno);
         return;
     }
     file_ = std::make_unique<FileStream>(file);
@@ -51,7 +56,7 @@ std::string ReplyTarget::finish() {
     int error = file_->buffer.close();
     file_.reset();
     if (error)
-        problem_ = "Could not write file \"" + name_ + "\": " + reason(error);
+        problem_ = message(texts::could_not_write_file, name_, error);
     return problem_;
 }
 

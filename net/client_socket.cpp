@@ -1,23 +1,25 @@
 #include "net/client_socket.h"
 
+#include "net/texts.h"
+
 namespace net {
 
 ClientSocket::ClientSocket(const std::string& host, int port) {
     if (!create())
-        throw SocketException("Could not create client socket.");
+        throw SocketException(std::string(texts::could_not_create_socket));
     if (!connect(host, port))
-        throw SocketException("Could not bind to port.");
+        throw SocketException(std::string(texts::could_not_connect));
 }
 
 ClientSocket& ClientSocket::operator<<(const std::string& text) {
     if (!send(text))
-        throw SocketException("Could not write to socket.");
+        throw SocketException(std::string(texts::could_not_write_socket));
     return *this;
 }
 
 ClientSocket& ClientSocket::operator>>(std::string& text) {
     if (recv(text) == 0)
-        throw SocketException("Could not read from socket.");
+        throw SocketException(std::string(texts::could_not_read_socket));
     return *this;
 }
 

@@ -17,7 +17,7 @@ public:
 
     // Sends the bare text, all of it.
     ClientSocket& operator<<(const std::string& text);
-    // Receives one chunk of at most 500 bytes.
+    // Receives one chunk of at most 500 bytes (see Socket::recv).
     ClientSocket& operator>>(std::string& text);
 
     // Runs `hook` whenever a receive is about to wait for the server or to

@@ -1,5 +1,8 @@
-// The one place that knows which platform we are on. Everything else in the
-// project uses these names and never includes a socket header of its own.
+// The one place that knows which platform we are on. The client, the demo
+// server and the bench server use these names and include no socket header
+// of their own; only the tests' fake peers and the bench's baseline probe,
+// which are POSIX tools and need calls beyond these, use the system's
+// headers directly.
 #pragma once
 
 #ifdef _WIN32
@@ -44,6 +47,10 @@ int last_socket_error();
 // not the peer is still there. Returns the count sent or -1.
 transfer_size send_some(socket_handle handle, const char* data, std::size_t length);
 
+// Sends all `length` bytes, continuing after partial and interrupted sends.
+// False when the connection fails first.
+bool send_all(socket_handle handle, const char* data, std::size_t length);
+
 // One receive of up to `length` bytes. Waits only when `wait` is set; a
 // receive that would have to wait returns -1 with would_block() true.
 transfer_size receive_some(socket_handle handle, char* buffer, std::size_t length, bool wait);
@@ -53,6 +60,11 @@ bool would_block(int error);
 
 // Per-socket settings a new socket needs on this platform. Returns 0 or -1.
 int prepare_socket(socket_handle handle);
+
+// A new IPv4 TCP socket, and a connection accepted from a listening one,
+// that child processes do not inherit; invalid_socket on failure.
+socket_handle open_private_socket();
+socket_handle accept_private(socket_handle listener);
 
 // Points any closed standard stream at the null device, so that no socket
 // opened later takes its place (a closed input then reads as its end).

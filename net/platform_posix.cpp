@@ -41,6 +41,32 @@ int prepare_socket(socket_handle handle) {
 #endif
 }
 
+// Where the flag is missing, the descriptor is marked just after it is made.
+socket_handle open_private_socket() {
+#ifdef SOCK_CLOEXEC
+    return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+#else
+    socket_handle s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s != invalid_socket)
+        ::fcntl(s, F_SETFD, FD_CLOEXEC);
+    return s;
+#endif
+}
+
+socket_handle accept_private(socket_handle listener) {
+    for (;;) {
+#ifdef SOCK_CLOEXEC
+        socket_handle peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+#else
+        socket_handle peer = ::accept(listener, nullptr, nullptr);
+        if (peer != invalid_socket)
+            ::fcntl(peer, F_SETFD, FD_CLOEXEC);
+#endif
+        if (peer != invalid_socket || errno != EINTR)
+            return peer;
+    }
+}
+
 void open_missing_standard_streams() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)

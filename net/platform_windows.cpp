@@ -42,6 +42,15 @@ int prepare_socket(socket_handle) {
     return 0;
 }
 
+// Nothing here starts child processes that could inherit a socket.
+socket_handle open_private_socket() {
+    return ::socket(AF_INET, SOCK_STREAM, 0);
+}
+
+socket_handle accept_private(socket_handle listener) {
+    return ::accept(listener, nullptr, nullptr);
+}
+
 // Sockets are not file descriptors on Windows: nothing can take the place
 // of a missing standard stream.
 void open_missing_standard_streams() {}

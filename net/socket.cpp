@@ -1,6 +1,7 @@
 #include "net/socket.h"
 
 #include "net/address.h"
+#include "net/texts.h"
 
 #include <cstdio>
 #include <cstring>
@@ -39,17 +40,7 @@ bool Socket::connect(const std::string& host, int port) {
 }
 
 bool Socket::send(const std::string& text) {
-    std::size_t sent = 0;
-    while (sent < text.size()) {
-        transfer_size n = send_some(sock, text.data() + sent, text.size() - sent);
-        if (n < 0) {
-            if (last_socket_error() == error_interrupted)
-                continue;
-            return false;
-        }
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
+    return send_all(sock, text.data(), text.size());
 }
 
 // One receive, first without waiting so that the wait hook runs only when
@@ -82,7 +73,10 @@ int Socket::recv(std::string& text) {
         // What the console holds goes out first, so the line stands in order.
         if (wait_hook_)
             wait_hook_();
-        std::printf("status == -1  errno == %d in Socket::recv\n", error);
+        std::string line(texts::receive_error_before_number);
+        line += std::to_string(error);
+        line += texts::receive_error_after_number;
+        std::fwrite(line.data(), 1, line.size(), stdout);
         std::fflush(stdout);
         return 0;
     }

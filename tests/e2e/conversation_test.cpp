@@ -12,16 +12,6 @@ namespace {
 
 using namespace testing_support;
 
-struct Case {
-    const char* label;
-    std::string input;
-    std::vector<Step> script;
-    std::string shown;  // standard output after the hint lines
-    int status;
-};
-
-const std::string lost = "Exception!\nException was caught:Could not read from socket.\n\n";
-
 std::vector<Case> cases() {
     const std::string long_reply = std::string(1200, 'x') + "Ok";
     const std::string split_ok = std::string(499, 'y') + "Ok";  // receives 500 + 1
@@ -100,15 +90,18 @@ std::vector<Case> cases() {
     };
 }
 
-TEST(Conversation, ScriptedReplies) {
-    for (const Case& c : cases()) {
-        Outcome run = converse(c.input, c.script);
-        EXPECT_EQ(run.output, hints + c.shown) << c.label;
-        EXPECT_EQ(run.status, c.status) << c.label;
-        EXPECT_EQ(run.unexpected, "") << c.label;
-        EXPECT_EQ(run.faults, std::vector<std::string>{}) << c.label;
-    }
+class ScriptedReply : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ScriptedReply, ShowsWhatTheServerSent) {
+    const Case& c = GetParam();
+    Outcome run = converse(c.input, c.script);
+    EXPECT_EQ(run.output, hints + c.shown);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.unexpected, "");
+    EXPECT_EQ(run.faults, std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Conversation, ScriptedReply, ::testing::ValuesIn(cases()), name_of);
 
 // Where a reset is seen first by the send or by the receive depends on the
 // platform; the receive's diagnostic line is then there or not.

@@ -14,7 +14,6 @@ namespace {
 using namespace testing_support;
 
 const std::vector<std::string> no_faults;
-const std::string lost = "Exception!\nException was caught:Could not read from socket.\n\n";
 
 // User plus system CPU time the process has used so far, in clock ticks.
 long cpu_ticks(pid_t pid) {

@@ -12,15 +12,6 @@ namespace {
 
 using namespace testing_support;
 
-struct Case {
-    const char* label;
-    std::string input;
-    std::vector<Step> script;
-    std::string shown;    // standard output after the hint lines
-    std::string file;     // name of the file the reply goes to, if any
-    std::string content;  // what that file holds at the end
-};
-
 std::vector<Case> cases() {
     const std::string split_ok = std::string(499, 'y') + "Ok";  // receives 500 + 1
     // Pauses let each send arrive on its own; if two are read together
@@ -30,89 +21,103 @@ std::vector<Case> cases() {
          "help > out.txt\n",
          {Expect("help"), Send("a\nb\nOk")},
          "Ok> Ok> \n",
+         0,
          "out.txt",
          "a\nb\n"},
         {"several chunks",
          "x > out.txt\n",
          {Expect("x"), Send("one\n"), Pause(30), Send("two\n"), Pause(30), Send("Ok")},
          "Ok> Ok> \n",
+         0,
          "out.txt",
          "one\ntwo\n"},
         {"Ok cut by the 500-byte receive",
          "x > out.txt\n",
          {Expect("x"), Send(split_ok)},
          "Ok> Ok> \n",
+         0,
          "out.txt",
          std::string(499, 'y')},
         {"Ok cut between two sends",
          "x > out.txt\n",
          {Expect("x"), Send("abcO"), Pause(30), Send("k")},
          "Ok> Ok> \n",
+         0,
          "out.txt",
          "abc"},
         {"O that is not the closing Ok",
          "x > out.txt\n",
          {Expect("x"), Send("abcO"), Pause(30), Send("kay\nOk")},
          "Ok> Ok> \n",
+         0,
          "out.txt",
          "abcOkay\n"},
         {"stdout is the console",
          "x > stdout\n",
          {Expect("x"), Send("hi\nOk")},
          "Ok> hi\nOk> \n",
+         0,
          "",
          ""},
         {"no spaces around the mark",
          "x>out.txt\n",
          {Expect("x"), Send("hi\nOk")},
          "Ok> Ok> \n",
+         0,
          "out.txt",
          "hi\n"},
         {"trailing spaces stay in the name",
          "x > out.txt  \n",
          {Expect("x"), Send("hi\nOk")},
          "Ok> Ok> \n",
+         0,
          "out.txt  ",
          "hi\n"},
         {"Syntax error lands in the file",
          "bad > out.txt\n",
          {Expect("bad"), Send("Syntax error")},
          "Ok> \nOk> \n",
+         0,
          "out.txt",
          "Syntax error"},
         {"the second reply replaces the first",
          "a > out.txt\nb > out.txt\n",
          {Expect("a"), Send("first reply\nOk"), Expect("b"), Send("2nd\nOk")},
          "Ok> Ok> Ok> \n",
+         0,
          "out.txt",
          "2nd\n"},
         {"terminate writes its reply, then ends",
          "terminate > out.txt\nx\n",
          {Expect("terminate"), Send("bye\nOk")},
          "Ok> Ok> \n",
+         0,
          "out.txt",
          "bye\n"},
     };
 }
 
-TEST(Redirection, RepliesIntoFiles) {
-    for (const Case& c : cases()) {
-        TempDir dir;
-        Outcome run = converse(c.input, c.script, in_directory(dir.path()));
-        EXPECT_EQ(run.output, hints + c.shown) << c.label;
-        EXPECT_EQ(run.status, 0) << c.label;
-        EXPECT_EQ(run.unexpected, "") << c.label;
-        EXPECT_EQ(run.faults, std::vector<std::string>{}) << c.label;
-        if (!c.file.empty()) {
-            // Windows drops trailing spaces from file names; POSIX keeps them.
-            std::string name = c.file;
-            if (windows_client())
-                name.erase(name.find_last_not_of(' ') + 1);
-            EXPECT_TRUE(dir.exists(name)) << c.label;
-            EXPECT_EQ(dir.read(name), c.content) << c.label;
-        }
+class RedirectedReply : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RedirectedReply, LandsInTheFile) {
+    const Case& c = GetParam();
+    TempDir dir;
+    Outcome run = converse(c.input, c.script, in_directory(dir.path()));
+    EXPECT_EQ(run.output, hints + c.shown);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.unexpected, "");
+    EXPECT_EQ(run.faults, std::vector<std::string>{});
+    if (!c.file.empty()) {
+        // Windows drops trailing spaces from file names; POSIX keeps them.
+        std::string name = c.file;
+        if (windows_client())
+            name.erase(name.find_last_not_of(' ') + 1);
+        EXPECT_TRUE(dir.exists(name));
+        EXPECT_EQ(dir.read(name), c.content);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Redirection, RedirectedReply, ::testing::ValuesIn(cases()), name_of);
 
 TEST(Redirection, NothingIsSentOrCreatedWithoutACommand) {
     for (const char* input : {"> out.txt\n", "   > out.txt\n", "quit > out.txt\nx\n"}) {

@@ -32,7 +32,7 @@ std::string body_from(const std::uint8_t* data, std::size_t size) {
 
 struct Shown {
     std::string text;
-    std::string prompt;
+    std::string_view prompt;
 };
 
 // Feeds `reply` in chunks whose sizes come from `cuts` (one chunk when
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Shown whole = relay(reply, {});
     const Shown cut = relay(reply, cuts);
-    require(cut.text == whole.text && std::string(cut.prompt) == whole.prompt);
+    require(cut.text == whole.text && cut.prompt == whole.prompt);
     if (syntax_error)
         require(whole.text == "Syntax error" && whole.prompt == "\nOk> ");
     else

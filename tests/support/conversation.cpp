@@ -2,7 +2,10 @@
 
 #include "support/client_process.h"
 
+#include "net/texts.h"
+
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,10 +16,26 @@
 
 namespace testing_support {
 
-const std::string hints =
-    "Use decimal or C hex notation for input (0x2a)\n"
-    "Return data reported according to specified radix\n"
-    "Type 'help' or 'quit' to exit\n";
+const std::string hints(texts::hints);
+const std::string lost = std::string(texts::receive_failed) + std::string(texts::exception_caught) +
+                         std::string(texts::could_not_read_socket) + "\n\n";
+
+void PrintTo(const Case& row, std::ostream* out) {
+    *out << row.label;
+}
+
+std::string name_of(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    bool word_start = true;
+    for (const char* c = info.param.label; *c; ++c) {
+        const bool letter_or_digit = std::isalnum(static_cast<unsigned char>(*c)) != 0;
+        if (letter_or_digit)
+            name +=
+                word_start ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        word_start = !letter_or_digit;
+    }
+    return name;
+}
 
 namespace {
 

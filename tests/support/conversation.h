@@ -6,6 +6,8 @@
 #include "support/client_process.h"
 #include "support/loopback.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -90,5 +92,25 @@ private:
 
 // The three lines the client prints before it connects.
 extern const std::string hints;
+// What the console shows when the server has gone in the middle of a reply.
+extern const std::string lost;
+
+// One row of an end-to-end table: what is typed, how the server answers,
+// and what must come of it.
+struct Case {
+    const char* label;
+    std::string input;
+    std::vector<Step> script;
+    std::string shown;         // standard output after the hint lines
+    int status = 0;            // the exit status
+    std::string file = {};     // the file the reply goes to, if any...
+    std::string content = {};  // ...and what it holds at the end
+};
+
+// Rows print as their label, and tests are named after it ("server closes
+// mid-reply" runs as ServerClosesMidReply), so that each row can be picked
+// with --gtest_filter or ctest -R and run on its own.
+void PrintTo(const Case& row, std::ostream* out);
+std::string name_of(const ::testing::TestParamInfo<Case>& info);
 
 }  // namespace testing_support

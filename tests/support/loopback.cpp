@@ -1,11 +1,9 @@
 #include "support/loopback.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "net/platform.h"
+
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,23 +13,6 @@ namespace testing_support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int bound_loopback_socket(int& port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        throw std::runtime_error("socket failed");
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof addr;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
-        ::close(fd);
-        throw std::runtime_error("bind on loopback failed");
-    }
-    port = ntohs(addr.sin_port);
-    return fd;
-}
 
 // Waits until `fd` is readable or the deadline passes.
 bool wait_readable(int fd, Clock::time_point deadline) {
@@ -68,16 +49,7 @@ void Fd::reset(int fd) {
 }
 
 bool Connection::send(const std::string& data) {
-    std::size_t sent = 0;
-    while (sent < data.size()) {
-        ssize_t n = ::send(fd_.get(), data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
+    return net::send_all(fd_.get(), data.data(), data.size());
 }
 
 std::string Connection::read_exact(std::size_t count, Millis limit) {
@@ -113,20 +85,23 @@ void Connection::reset() {
     fd_.reset();
 }
 
-Listener::Listener() : fd_(bound_loopback_socket(port_)) {
-    if (::listen(fd_.get(), 4) != 0)
-        throw std::runtime_error("listen failed");
+Listener::Listener() {
+    if (!listener_.listening())
+        throw std::runtime_error("cannot listen on loopback");
 }
 
 Connection Listener::accept(Millis limit) {
-    if (!wait_readable(fd_.get(), Clock::now() + limit))
+    if (!wait_readable(listener_.handle(), Clock::now() + limit))
         return Connection(Fd());
-    Fd fd(::accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    Fd fd(listener_.accept());
     int on = 1;
     ::setsockopt(fd.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return Connection(std::move(fd));
 }
 
-ClosedPort::ClosedPort() : fd_(bound_loopback_socket(port_)) {}
+ClosedPort::ClosedPort() : fd_(net::bind_loopback(0, port_)) {
+    if (fd_.get() < 0)
+        throw std::runtime_error("cannot bind on loopback");
+}
 
 }  // namespace testing_support

@@ -2,6 +2,8 @@
 // side of one accepted connection. Every wait has a hard limit.
 #pragma once
 
+#include "net/loopback_listener.h"
+
 #include <chrono>
 #include <string>
 
@@ -49,13 +51,12 @@ class Listener {
 public:
     // Listens on 127.0.0.1 at a port the system picks.
     Listener();
-    int port() const { return port_; }
+    int port() const { return listener_.port(); }
     // Waits for one connection; invalid when none came within the limit.
     Connection accept(Millis limit = hard_limit);
 
 private:
-    int port_;  // set while fd_ is made, so declared first and left uninitialised
-    Fd fd_;
+    net::LoopbackListener listener_;
 };
 
 // A loopback port on which nothing listens, held bound for the object's

@@ -74,7 +74,7 @@ int feed(client::ReplyRelay& relay, const std::vector<std::string>& chunks) {
 }
 
 std::string prompt_of(const client::ReplyRelay& relay) {
-    return relay.prompt() ? relay.prompt() : "";
+    return std::string(relay.prompt());
 }
 
 TEST(ReplyRelay, ToTheConsole) {

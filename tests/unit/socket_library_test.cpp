@@ -51,10 +51,13 @@ TEST(SocketLibrary, OtherGrantedVersionsAreShutDownAtOnce) {
     }
 }
 
-// The platform's own start-up: the system must grant what we ask for.
-TEST(SocketLibrary, RealStartIsReady) {
+#ifdef _WIN32
+// Winsock's own start-up must grant what we ask for. Elsewhere there is no
+// library to start, and the start only grants what was asked.
+TEST(SocketLibrary, WinsockGrantsVersionOneOne) {
     net::SocketLibrary library;
     EXPECT_TRUE(library.ready());
 }
+#endif
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "net/socket.h"
 #include "net/client_socket.h"
+#include "net/texts.h"
 #include "support/loopback.h"
 
 #include <gtest/gtest.h>
@@ -57,14 +58,14 @@ TEST(ClientSocket, RefusedConnectionThrowsAndClosesTheHandle) {
     ClosedPort nobody;
     int before = open_descriptors();
     EXPECT_EQ(description_of([&] { net::ClientSocket("localhost", nobody.port()); }),
-              "Could not bind to port.");
+              texts::could_not_connect);
     EXPECT_EQ(open_descriptors(), before);
 }
 
 TEST(ClientSocket, RejectedHostTextIsAConnectionFailure) {
     Listener listener;
     EXPECT_EQ(description_of([&] { net::ClientSocket("127.0.0.256", listener.port()); }),
-              "Could not bind to port.");
+              texts::could_not_connect);
 }
 
 TEST(ClientSocket, LongReplyComesInReceivesOfAtMost500Bytes) {
@@ -121,7 +122,7 @@ TEST(ClientSocket, PeerCloseThrowsWithoutADiagnostic) {
     listener.accept().close();
     std::string chunk = "old";
     testing::internal::CaptureStdout();
-    EXPECT_EQ(description_of([&] { client >> chunk; }), "Could not read from socket.");
+    EXPECT_EQ(description_of([&] { client >> chunk; }), texts::could_not_read_socket);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(chunk, "");
 }
@@ -132,9 +133,10 @@ TEST(ClientSocket, ResetPrintsTheErrorNumberThenThrows) {
     listener.accept().reset();
     std::string chunk;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(description_of([&] { client >> chunk; }), "Could not read from socket.");
+    EXPECT_EQ(description_of([&] { client >> chunk; }), texts::could_not_read_socket);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "status == -1  errno == " + std::to_string(ECONNRESET) + " in Socket::recv\n");
+              std::string(texts::receive_error_before_number) + std::to_string(ECONNRESET) +
+                  std::string(texts::receive_error_after_number));
 }
 
 // Without a per-call guard the second send would end the process by SIGPIPE.
@@ -144,7 +146,7 @@ TEST(ClientSocket, SendAfterPeerResetThrowsAndTheProcessLives) {
     listener.accept().reset();
     int failures = 0;
     for (int i = 0; i < 3; ++i)
-        if (description_of([&] { client << "help"; }) == "Could not write to socket.")
+        if (description_of([&] { client << "help"; }) == texts::could_not_write_socket)
             ++failures;
     EXPECT_GE(failures, 2);
 }

@@ -2,19 +2,19 @@
 // console client by hand. Serves one client at a time until "terminate".
 // PORT 0 picks a free port; the first line printed names the port taken.
 #include "demo_machine.h"
+#include "net/loopback_listener.h"
 #include "net/platform.h"
 #include "net/socket_library.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 
 namespace {
 
-// Owns the listening or the accepted socket.
+// Owns an accepted socket.
 class Handle {
 public:
     explicit Handle(net::socket_handle h) : h_(h) {}
@@ -29,17 +29,6 @@ public:
 private:
     net::socket_handle h_;
 };
-
-bool send_all(net::socket_handle peer, const std::string& text) {
-    std::size_t sent = 0;
-    while (sent < text.size()) {
-        net::transfer_size n = net::send_some(peer, text.data() + sent, text.size() - sent);
-        if (n < 0)
-            return false;
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // One command: what one send of the client brought. A receive that fills
 // the buffer may have more behind it, which is taken too, up to a limit
@@ -65,34 +54,13 @@ bool serve(net::socket_handle peer, demo::DemoMachine& machine) {
         demo::Reply reply = machine.execute(command);
         for (const std::string& part : reply.parts) {
             std::this_thread::sleep_for(std::chrono::milliseconds(reply.pause_ms));
-            if (!send_all(peer, part))
+            if (!net::send_all(peer, part.data(), part.size()))
                 return false;
         }
         if (reply.terminate)
             return true;
     }
     return false;
-}
-
-net::socket_handle listen_on(int port, int& bound_port) {
-    net::socket_handle s = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (s == net::invalid_socket)
-        return s;
-    int on = 1;
-    ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
-    sockaddr_in addr;
-    std::memset(&addr, 0, sizeof addr);
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<unsigned short>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    net::socket_length length = sizeof addr;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(s, 4) != 0 ||
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
-        net::closesocket(s);
-        return net::invalid_socket;
-    }
-    bound_port = ntohs(addr.sin_port);
-    return s;
 }
 
 }  // namespace
@@ -107,18 +75,17 @@ int main(int argc, char** argv) {
     net::SocketLibrary library;
     if (!library.ready())
         return 1;
-    int bound_port = 0;
-    Handle listener(listen_on(static_cast<int>(port), bound_port));
-    if (listener.get() == net::invalid_socket) {
+    net::LoopbackListener listener(static_cast<int>(port));
+    if (!listener.listening()) {
         std::printf("demo-server: cannot listen on 127.0.0.1:%ld\n", port);
         return 1;
     }
-    std::printf("demo-server listening on 127.0.0.1:%d\n", bound_port);
+    std::printf("demo-server listening on 127.0.0.1:%d\n", listener.port());
     std::fflush(stdout);
 
     demo::DemoMachine machine;
     for (;;) {
-        Handle peer(::accept(listener.get(), nullptr, nullptr));
+        Handle peer(listener.accept());
         if (peer.get() != net::invalid_socket && serve(peer.get(), machine))
             return 0;
     }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "net/platform.h"
+
+namespace net {
+
+// A TCP listener on 127.0.0.1, for the servers the client is tried against:
+// the demo server, the bench's server and the tests' fake peers. Neither it
+// nor the connections it accepts are inherited by child processes.
+class LoopbackListener {
+public:
+    // Listens at `port`; 0 lets the system pick a free one.
+    explicit LoopbackListener(int port = 0);
+    ~LoopbackListener();
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+    bool listening() const { return handle_ != invalid_socket; }
+    // The port listened at, also when the system picked it.
+    int port() const { return port_; }
+    socket_handle handle() const { return handle_; }
+    // Waits for the next connection; invalid_socket when accepting fails.
+    socket_handle accept() const { return accept_private(handle_); }
+
+private:
+    int port_ = 0;  // declared first: bind_loopback() sets it while handle_ is made
+    socket_handle handle_;
+};
+
+// A socket bound to 127.0.0.1 at `port` (0: the system picks), not yet
+// listening, and the port it got; invalid_socket when it cannot be had.
+socket_handle bind_loopback(int port, int& bound_port);
+
+}  // namespace net
