@@ -25,7 +25,7 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int runs = 5;
+constexpr int runs = 9;
 
 // Answers "big N" with N bytes of text and "Ok", then closes; answers
 // every other receive with "Ok" until the client leaves.
@@ -154,110 +154,145 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// One warm-up, then `runs` interleaved runs of each; the median of each.
-std::vector<double> interleaved(const std::vector<std::function<double()>>& contenders) {
-    for (const auto& c : contenders)
-        c();
+struct Contender {
+    std::string name;
+    std::function<double()> measure;
+};
+
+// One warm-up, then `rounds` rounds in which each contender runs once, so
+// that machine noise falls on all alike. Prints the median of each, ours
+// first, and for each baseline the median of the rounds' ratios ours /
+// baseline: a ratio taken within one round is not moved by drift between
+// rounds, which on a shared machine is the larger noise.
+void report(const char* figure, const char* unit, const std::vector<Contender>& contenders,
+            int rounds = runs) {
+    for (const Contender& c : contenders)
+        c.measure();
     std::vector<std::vector<double>> results(contenders.size());
-    for (int i = 0; i < runs; ++i)
+    for (int i = 0; i < rounds; ++i)
         for (std::size_t c = 0; c < contenders.size(); ++c)
-            results[c].push_back(contenders[c]());
-    std::vector<double> medians;
-    for (const auto& r : results)
-        medians.push_back(median(r));
-    return medians;
+            results[c].push_back(contenders[c].measure());
+    std::printf("%s\n  %-40s %9.2f %s\n", figure, contenders[0].name.c_str(), median(results[0]),
+                unit);
+    for (std::size_t c = 1; c < contenders.size(); ++c) {
+        std::vector<double> ratios;
+        for (int i = 0; i < rounds; ++i)
+            ratios.push_back(results[0][i] / results[c][i]);
+        std::printf("  %-40s %9.2f %s  (ratio %.2f)\n", contenders[c].name.c_str(),
+                    median(results[c]), unit, median(ratios));
+    }
+    std::fflush(stdout);
 }
 
 void write_file(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
 }
 
-}  // namespace
+struct Tools {
+    std::string client, probe, socat, nc, dir, port;
+};
 
-int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: bench CLIENT PROBE SOCAT DIR\n");
-        return 2;
-    }
-    const std::string client = argv[1], probe = argv[2], socat = argv[3], dir = argv[4];
-    BenchServer server;
-    const std::string port = std::to_string(server.port());
-    const std::string target = "TCP:127.0.0.1:" + port;
-    const long long big = 200'000'000, small = 20'000'000;
+void bulk_figures(const Tools& t) {
+    const long long big = 1'000'000'000;
     const double mb = static_cast<double>(big) / 1e6;
-
-    const std::string to_console = dir + "/to-console.in", to_file = dir + "/to-file.in",
-                      small_in = dir + "/small.in", trips_in = dir + "/trips.in",
-                      command = dir + "/command.in", file = dir + "/reply.txt";
-    write_file(to_console, "big " + std::to_string(big) + "\n");
-    write_file(to_file, "big " + std::to_string(big) + " > " + file + "\n");
-    write_file(small_in, "big " + std::to_string(small) + "\n");
-    write_file(command, "big " + std::to_string(big));
-    std::string trips;
-    for (int i = 0; i < 20000; ++i)
-        trips += "x\n";
-    write_file(trips_in, trips);
+    const std::string size = " " + std::to_string(big / 1'000'000) + " MB";
+    const std::string to_console = t.dir + "/to-console.in", to_file = t.dir + "/to-file.in",
+                      command = t.dir + "/command.in", file = t.dir + "/reply.txt",
+                      big_command = "big " + std::to_string(big);
+    write_file(to_console, big_command + "\n");
+    write_file(to_file, big_command + " > " + file + "\n");
+    write_file(command, big_command);
+    const std::string target = "TCP:127.0.0.1:" + t.port;
 
     auto speed = [&](std::vector<std::string> cmd, const std::string& in, const std::string& out) {
         return [=] { return mb / run(cmd, in, out).seconds; };
     };
-    std::printf(
-        "bench figures: median of %d runs after a warm-up; higher is better but for memory and "
-        "start-up\n",
-        runs);
+    auto probe = [&](const char* buffer, const std::string& out) {
+        return speed({t.probe, "bulk", t.port, big_command, buffer, "write"}, "/dev/null", out);
+    };
+    report(
+        ("bulk relay to console," + size + " (standard output is /dev/null)").c_str(), "MB/s",
+        {{"ours", speed({t.client, t.port}, to_console, "/dev/null")},
+         {"64 KiB receive loop", probe("65536", "/dev/null")},
+         {"500-byte receive loop", probe("500", "/dev/null")},
+         {"nc to /dev/null", speed({t.nc, "127.0.0.1", t.port}, command, "/dev/null")},
+         {"socat to /dev/null", speed({t.socat, "-t", "100", "-", target}, command, "/dev/null")}});
+    report(("bulk relay into a file," + size).c_str(), "MB/s",
+           {{"ours", speed({t.client, t.port}, to_file, "/dev/null")},
+            {"64 KiB receive loop into the file", probe("65536", file)},
+            {"500-byte receive loop into the file", probe("500", file)},
+            {"socat into the file", speed({t.socat, "-t", "100", "-", target}, command, file)}});
+}
 
-    auto console = interleaved({speed({client, port}, to_console, "/dev/null"),
-                                speed({probe, "bulk", port, "big " + std::to_string(big), "500"},
-                                      "/dev/null", "/dev/null"),
-                                speed({socat, "-t", "100", "-", target}, command, "/dev/null")});
-    std::printf(
-        "bulk relay to console, 200 MB:  ours %7.1f MB/s | 500-byte receive loop %7.1f MB/s"
-        " (ratio %.2f) | socat, own buffer %7.1f MB/s (ratio %.2f)\n",
-        console[0], console[1], console[0] / console[1], console[2], console[0] / console[2]);
-    std::fflush(stdout);
-
-    auto to_disk =
-        interleaved({speed({client, port}, to_file, "/dev/null"),
-                     speed({probe, "bulk", port, "big " + std::to_string(big), "500", "write"},
-                           "/dev/null", file),
-                     speed({socat, "-t", "100", "-", target}, command, file)});
-    std::printf(
-        "bulk relay into a file, 200 MB: ours %7.1f MB/s | 500-byte receive loop into the"
-        " file %7.1f MB/s (ratio %.2f) | socat into the file %7.1f MB/s (ratio %.2f)\n",
-        to_disk[0], to_disk[1], to_disk[0] / to_disk[1], to_disk[2], to_disk[0] / to_disk[2]);
-    std::fflush(stdout);
-
+void round_trip_figure(const Tools& t) {
+    const std::string trips_in = t.dir + "/trips.in";
+    std::string trips;
+    for (int i = 0; i < 20000; ++i)
+        trips += "x\n";
+    write_file(trips_in, trips);
     auto per_second = [&](std::vector<std::string> cmd, const std::string& in) {
         return [=] { return 20000 / run(cmd, in, "/dev/null").seconds; };
     };
-    auto round_trips = interleaved({per_second({client, port}, trips_in),
-                                    per_second({probe, "roundtrip", port, "20000"}, "/dev/null")});
-    std::printf(
-        "round trips, 20000 commands:    ours %7.0f /s | socket-only loop %7.0f /s (ratio %.2f)\n",
-        round_trips[0], round_trips[1], round_trips[0] / round_trips[1]);
-    std::fflush(stdout);
+    report(
+        "round trips, 20000 commands", "/s",
+        {{"ours", per_second({t.client, t.port}, trips_in)},
+         {"socket-only loop", per_second({t.probe, "roundtrip", t.port, "20000"}, "/dev/null")}});
+}
 
-    for (auto [size, in] : {std::pair{small, small_in}, std::pair{big, to_console}}) {
-        std::vector<double> ours, theirs;
+void memory_figures(const Tools& t) {
+    for (long long size : {20'000'000LL, 200'000'000LL}) {
+        const std::string in = t.dir + "/memory.in", command = t.dir + "/memory-command.in";
+        write_file(in, "big " + std::to_string(size) + "\n");
         write_file(command, "big " + std::to_string(size));
-        for (int i = 0; i < runs; ++i) {
-            ours.push_back(static_cast<double>(run({client, port}, in, "/dev/null").peak_kib));
-            theirs.push_back(static_cast<double>(
-                run({socat, "-t", "100", "-", target}, command, "/dev/null").peak_kib));
-        }
-        std::printf(
-            "peak memory, %3lld MB reply:      ours %7.0f KiB | socat %7.0f KiB (ratio %.2f)\n",
-            size / 1'000'000, median(ours), median(theirs), median(ours) / median(theirs));
+        const std::string target = "TCP:127.0.0.1:" + t.port;
+        auto peak = [&](std::vector<std::string> cmd, const std::string& from) {
+            return [=] { return static_cast<double>(run(cmd, from, "/dev/null").peak_kib); };
+        };
+        const std::string figure = "peak memory, " + std::to_string(size / 1'000'000) + " MB reply";
+        report(figure.c_str(), "KiB",
+               {{"ours", peak({t.client, t.port}, in)},
+                {"socat", peak({t.socat, "-t", "100", "-", target}, command)}});
     }
+}
 
-    std::vector<double> ours, theirs;
-    for (int i = 0; i < 21; ++i) {
-        ours.push_back(until_prompt({client, port}) * 1e3);
-        theirs.push_back(until_prompt({probe, "connect", port}) * 1e3);
+void start_up_figure(const Tools& t) {
+    report("start-up to first prompt", "ms",
+           {{"ours",
+             [&] {
+                 return until_prompt({t.client, t.port}) * 1e3;
+             }},
+            {"connect-and-print probe",
+             [&] {
+                 return until_prompt({t.probe, "connect", t.port}) * 1e3;
+             }}},
+           21);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 6) {
+        std::fprintf(stderr,
+                     "usage: bench CLIENT PROBE SOCAT NC DIR [bulk|trips|memory|start-up]...\n");
+        return 2;
     }
+    BenchServer server;
+    const Tools tools{argv[1], argv[2], argv[3], argv[4], argv[5], std::to_string(server.port())};
+    const std::vector<std::string> chosen(argv + 6, argv + argc);
+    auto wanted = [&](const char* figure) {
+        return chosen.empty() || std::find(chosen.begin(), chosen.end(), figure) != chosen.end();
+    };
     std::printf(
-        "start-up to first prompt:       ours %7.2f ms | connect-and-print probe %7.2f ms (ratio "
-        "%.2f)\n",
-        median(ours), median(theirs), median(ours) / median(theirs));
+        "bench figures: the median of %d runs after a warm-up, interleaved; ratios are"
+        " ours / baseline\n",
+        runs);
+    if (wanted("bulk"))
+        bulk_figures(tools);
+    if (wanted("trips"))
+        round_trip_figure(tools);
+    if (wanted("memory"))
+        memory_figures(tools);
+    if (wanted("start-up"))
+        start_up_figure(tools);
     return 0;
 }

@@ -1,12 +1,13 @@
 #include "client/file_buffer.h"
 
+#include "net/platform.h"
+
 #include <cerrno>
+#include <cstring>
 
 namespace client {
 
 FileBuffer::FileBuffer(std::FILE* file, Ownership ownership) : file_(file), ownership_(ownership) {
-    if (ownership_ == owned)
-        std::setvbuf(file_, nullptr, _IONBF, 0);  // the buffer is ours
     setp(buffer_, buffer_ + sizeof buffer_);
 }
 
@@ -15,9 +16,19 @@ int FileBuffer::close() {
         return error_;
     drain();
     if ((ownership_ == owned ? std::fclose(file_) : std::fflush(file_)) != 0)
-        note(errno);
+        note_failure();
     file_ = nullptr;
     return error_;
+}
+
+// The relay's per-chunk path: most chunks fit in what is left of the buffer.
+std::streamsize FileBuffer::xsputn(const char* data, std::streamsize count) {
+    if (count <= epptr() - pptr()) {
+        std::memcpy(pptr(), data, static_cast<std::size_t>(count));
+        pbump(static_cast<int>(count));
+        return count;
+    }
+    return std::streambuf::xsputn(data, count);
 }
 
 FileBuffer::int_type FileBuffer::overflow(int_type c) {
@@ -31,21 +42,33 @@ FileBuffer::int_type FileBuffer::overflow(int_type c) {
 
 int FileBuffer::sync() {
     drain();
-    if (file_ && !error_ && std::fflush(file_) != 0)
-        note(errno);
+    if (ownership_ == borrowed && file_ && std::fflush(file_) != 0)
+        note_failure();
     return 0;
 }
 
 void FileBuffer::drain() {
     auto count = static_cast<std::size_t>(pptr() - pbase());
-    if (count != 0 && file_ && !error_ && std::fwrite(pbase(), 1, count, file_) != count)
-        note(errno);
     setp(buffer_, buffer_ + sizeof buffer_);
+    if (count == 0 || !file_ || error_)
+        return;
+    if (ownership_ == owned) {
+        note(net::write_all_to_file(net::descriptor_of(file_), buffer_, count));
+        return;
+    }
+    if (std::fflush(file_) != 0)
+        note_failure();
+    else
+        note(net::write_all(net::descriptor_of(file_), buffer_, count));
 }
 
 void FileBuffer::note(int error) {
     if (!error_)
-        error_ = error ? error : EIO;
+        error_ = error;
+}
+
+void FileBuffer::note_failure() {
+    note(errno ? errno : EIO);
 }
 
 }  // namespace client

@@ -6,11 +6,17 @@
 namespace client {
 
 // A stream buffer of our own over a C file: output collects in a large
-// buffer and goes out in large writes. It remembers why the first write
+// buffer and goes out to the file's descriptor in large writes, the only
+// place where bytes leave the client. It remembers why the first write
 // failed, since errno is long overwritten by the time a reply has ended;
 // later writes are dropped, so that a reply is still read to its end.
 class FileBuffer : public std::streambuf {
 public:
+    // An owned file is one the client opened for a reply: it is closed at
+    // the end, and a reader that leaves it (a FIFO) only fails the write.
+    // A borrowed one is standard output, which others (the line editor, the
+    // receive diagnostic) write to through the C stream as well: that stream
+    // is flushed before each of our writes, so that the order holds.
     enum Ownership { owned, borrowed };
 
     FileBuffer(std::FILE* file, Ownership ownership);
@@ -20,16 +26,17 @@ public:
 
     // Writes out what is buffered and closes an owned file (a borrowed one
     // is only flushed). Returns the error number of the first failure, or 0.
-    // A borrowed file keeps its own buffering, since others write to it too.
     int close();
 
 protected:
+    std::streamsize xsputn(const char* data, std::streamsize count) override;
     int_type overflow(int_type c) override;
     int sync() override;
 
 private:
     void drain();
-    void note(int error);
+    void note(int error);  // 0 is no failure
+    void note_failure();   // a C stream call failed: errno tells why
 
     std::FILE* file_;
     Ownership ownership_;

@@ -42,7 +42,7 @@ std::string_view PromptLoop::handle(const std::string& line) {
     } catch (const net::SocketException&) {
         // The receive that follows tells whether the server is still there.
     }
-    const std::string_view prompt = relay_reply(server_, chunk_, console_, target.stream());
+    const std::string_view prompt = relay_reply(server_, console_, target.stream());
     const std::string problem = target.finish();
     if (!problem.empty())
         console_ << problem << '\n';

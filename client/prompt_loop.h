@@ -30,7 +30,6 @@ private:
     LineReader& reader_;
     std::ostream& console_;
     std::string line_;
-    std::string chunk_;
 };
 
 }  // namespace client

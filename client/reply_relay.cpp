@@ -18,14 +18,14 @@ void emit(std::ostream& out, const char* data, std::size_t count) {
     out.rdbuf()->sputn(data, static_cast<std::streamsize>(count));
 }
 
-bool ends_with_ok(const std::string& chunk) {
+bool ends_with_ok(std::string_view chunk) {
     std::size_t n = chunk.size();
     return n >= 2 && chunk[n - 2] == ok_first && chunk[n - 1] == ok_last;
 }
 
 }  // namespace
 
-void ReplyRelay::follow_syntax_error(const std::string& chunk) {
+void ReplyRelay::follow_syntax_error(std::string_view chunk) {
     if (syntax_seen_ == std::string::npos)
         return;
     if (texts::syntax_error.compare(syntax_seen_, chunk.size(), chunk) == 0)
@@ -34,7 +34,7 @@ void ReplyRelay::follow_syntax_error(const std::string& chunk) {
         syntax_seen_ = std::string::npos;
 }
 
-void ReplyRelay::take(const std::string& chunk) {
+void ReplyRelay::take(std::string_view chunk) {
     // A chunk that began with a NUL byte has no text and changes nothing.
     if (chunk.empty())
         return;
@@ -65,9 +65,10 @@ void ReplyRelay::abandon() {
     holding_o_ = false;
 }
 
-std::string_view relay_reply(net::ClientSocket& server, std::string& chunk, std::ostream& console,
+std::string_view relay_reply(net::ClientSocket& server, std::ostream& console,
                              std::ostream& text_out) {
     ReplyRelay relay(text_out);
+    std::string_view chunk;
     while (!relay.finished()) {
         try {
             server >> chunk;

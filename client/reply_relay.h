@@ -19,7 +19,7 @@ class ReplyRelay {
 public:
     explicit ReplyRelay(std::ostream& text_out) : out_(text_out) {}
 
-    void take(const std::string& chunk);
+    void take(std::string_view chunk);
     bool finished() const { return !prompt_.empty(); }
     // What the console shows once the reply has ended: "Ok> " after "Ok",
     // "\nOk> " after "Syntax error"; empty while the reply goes on.
@@ -28,7 +28,7 @@ public:
     void abandon();
 
 private:
-    void follow_syntax_error(const std::string& chunk);
+    void follow_syntax_error(std::string_view chunk);
 
     std::ostream& out_;
     std::string_view prompt_;
@@ -41,7 +41,7 @@ private:
 // Receives one whole reply from `server` into `text_out` and returns the
 // prompt that ends it. A failed receive prints "Exception!" and is passed
 // on, since the connection is gone.
-std::string_view relay_reply(net::ClientSocket& server, std::string& chunk, std::ostream& console,
+std::string_view relay_reply(net::ClientSocket& server, std::ostream& console,
                              std::ostream& text_out);
 
 }  // namespace client

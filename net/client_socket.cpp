@@ -23,4 +23,10 @@ ClientSocket& ClientSocket::operator>>(std::string& text) {
     return *this;
 }
 
+ClientSocket& ClientSocket::operator>>(std::string_view& text) {
+    if (recv(text) == 0)
+        throw SocketException(std::string(texts::could_not_read_socket));
+    return *this;
+}
+
 }  // namespace net

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace net {
 
@@ -19,6 +20,8 @@ public:
     ClientSocket& operator<<(const std::string& text);
     // Receives one chunk of at most 500 bytes (see Socket::recv).
     ClientSocket& operator>>(std::string& text);
+    // The same, as a view that is valid until the next receive.
+    ClientSocket& operator>>(std::string_view& text);
 
     // Runs `hook` whenever a receive is about to wait for the server or to
     // print its diagnostic line, so that what has been shown so far can be

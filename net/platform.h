@@ -17,6 +17,7 @@
 #endif
 
 #include <cstddef>
+#include <cstdio>
 
 namespace net {
 
@@ -65,6 +66,20 @@ int prepare_socket(socket_handle handle);
 // that child processes do not inherit; invalid_socket on failure.
 socket_handle open_private_socket();
 socket_handle accept_private(socket_handle listener);
+
+// The file descriptor under a C stream.
+int descriptor_of(std::FILE* file);
+
+// Writes all `length` bytes to the file descriptor `fd`, continuing after
+// partial and interrupted writes. Returns 0, or the error number of the
+// write that failed.
+int write_all(int fd, const char* data, std::size_t length);
+
+// The same for a file that is not the client's own standard output: a
+// reader that has gone (a pipe or FIFO) fails the write with the broken-
+// pipe error instead of ending the process, while SIGPIPE's disposition is
+// left as it is for every other write.
+int write_all_to_file(int fd, const char* data, std::size_t length);
 
 // Points any closed standard stream at the null device, so that no socket
 // opened later takes its place (a closed input then reads as its end).

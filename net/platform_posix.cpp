@@ -2,6 +2,8 @@
 #include "net/socket_library.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <time.h>
 #include <cerrno>
 
 namespace net {
@@ -65,6 +67,44 @@ socket_handle accept_private(socket_handle listener) {
         if (peer != invalid_socket || errno != EINTR)
             return peer;
     }
+}
+
+int descriptor_of(std::FILE* file) {
+    return ::fileno(file);
+}
+
+int write_all(int fd, const char* data, std::size_t length) {
+    while (length > 0) {
+        ssize_t n = ::write(fd, data, length);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += n;
+        length -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// SIGPIPE is blocked around the write, and one that the write raised is
+// taken while still blocked, so that it is never delivered; one that was
+// pending before stays pending.
+int write_all_to_file(int fd, const char* data, std::size_t length) {
+    sigset_t pipe_signal, previous, pending;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
+    sigpending(&pending);
+    const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
+    int error = write_all(fd, data, length);
+    if (error == EPIPE && !was_pending) {
+        const timespec at_once{0, 0};
+        while (sigtimedwait(&pipe_signal, nullptr, &at_once) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return error;
 }
 
 void open_missing_standard_streams() {

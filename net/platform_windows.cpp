@@ -1,6 +1,9 @@
 #include "net/platform.h"
 #include "net/socket_library.h"
 
+#include <io.h>
+
+#include <cerrno>
 #include <climits>
 
 namespace net {
@@ -49,6 +52,28 @@ socket_handle open_private_socket() {
 
 socket_handle accept_private(socket_handle listener) {
     return ::accept(listener, nullptr, nullptr);
+}
+
+int descriptor_of(std::FILE* file) {
+    return ::_fileno(file);
+}
+
+// _write translates line ends for a descriptor opened in text mode.
+int write_all(int fd, const char* data, std::size_t length) {
+    while (length > 0) {
+        unsigned piece = static_cast<unsigned>(length < INT_MAX ? length : INT_MAX);
+        int n = ::_write(fd, data, piece);
+        if (n < 0)
+            return errno;
+        data += n;
+        length -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Windows raises no SIGPIPE: a write to a pipe without a reader only fails.
+int write_all_to_file(int fd, const char* data, std::size_t length) {
+    return write_all(fd, data, length);
 }
 
 // Sockets are not file descriptors on Windows: nothing can take the place

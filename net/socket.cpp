@@ -3,6 +3,7 @@
 #include "net/address.h"
 #include "net/texts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -43,14 +44,21 @@ bool Socket::send(const std::string& text) {
     return send_all(sock, text.data(), text.size());
 }
 
-// One receive, first without waiting so that the wait hook runs only when
-// the peer has nothing for us yet. Returns the count, 0 or -1.
-int Socket::receive_into(char* buffer) {
+// One receive into the empty read-ahead buffer, first without waiting so
+// that the wait hook runs only when the peer has nothing for us yet.
+// Returns the count, 0 or -1.
+transfer_size Socket::receive_ahead() {
+    if (!ahead_)
+        ahead_.reset(new char[read_ahead_size]);
+    ahead_begin_ = ahead_end_ = 0;
     bool wait = false;
     for (;;) {
-        transfer_size n = receive_some(sock, buffer, max_chunk, wait);
-        if (n >= 0)
-            return static_cast<int>(n);
+        transfer_size n = receive_some(sock, ahead_.get(), read_ahead_size, wait);
+        if (n >= 0) {
+            ahead_end_ = static_cast<std::size_t>(n);
+            nul_at_ = first_nul_from(0);
+            return n;
+        }
         int error = last_socket_error();
         if (error == error_interrupted)
             continue;
@@ -62,28 +70,49 @@ int Socket::receive_into(char* buffer) {
     }
 }
 
+std::size_t Socket::first_nul_from(std::size_t at) const {
+    const void* nul = std::memchr(ahead_.get() + at, '\0', ahead_end_ - at);
+    return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - ahead_.get())
+               : ahead_end_;
+}
+
+void Socket::report_receive_error(int error) {
+    // What the console holds goes out first, so the line stands in order.
+    if (wait_hook_)
+        wait_hook_();
+    std::string line(texts::receive_error_before_number);
+    line += std::to_string(error);
+    line += texts::receive_error_after_number;
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
 int Socket::recv(std::string& text) {
-    // The text's own storage is the receive buffer, so what arrives is never
-    // copied again; only the bytes received are looked at.
-    text.resize(max_chunk);
-    int count = receive_into(&text[0]);
-    if (count < 0) {
-        int error = last_socket_error();
-        text.clear();
-        // What the console holds goes out first, so the line stands in order.
-        if (wait_hook_)
-            wait_hook_();
-        std::string line(texts::receive_error_before_number);
-        line += std::to_string(error);
-        line += texts::receive_error_after_number;
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fflush(stdout);
-        return 0;
-    }
-    const void* nul = std::memchr(text.data(), '\0', static_cast<std::size_t>(count));
-    text.resize(nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text.data())
-                    : static_cast<std::size_t>(count));
+    std::string_view chunk;
+    int count = recv(chunk);
+    text.assign(chunk.data(), chunk.size());
     return count;
+}
+
+int Socket::recv(std::string_view& text) {
+    text = {};
+    // A closed or broken connection counts only once every byte that came
+    // before it has been handed out.
+    if (ahead_begin_ == ahead_end_) {
+        transfer_size received = receive_ahead();
+        if (received < 0)
+            report_receive_error(last_socket_error());
+        if (received <= 0)
+            return 0;
+    }
+    const std::size_t begin = ahead_begin_;
+    const std::size_t count = std::min(max_chunk, ahead_end_ - begin);
+    ahead_begin_ += count;
+    // The buffer is searched for NUL bytes once, not once per chunk.
+    text = std::string_view(ahead_.get() + begin, std::min(nul_at_, ahead_begin_) - begin);
+    if (nul_at_ < ahead_begin_)
+        nul_at_ = first_nul_from(ahead_begin_);
+    return static_cast<int>(count);
 }
 
 }  // namespace net

@@ -2,8 +2,11 @@
 
 #include "net/platform.h"
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace net {
 
@@ -11,7 +14,11 @@ namespace net {
 // failure by its result; nothing here throws.
 class Socket {
 public:
-    static constexpr int max_chunk = 500;
+    // The most one chunk holds: what one receive of the conversation reads.
+    static constexpr std::size_t max_chunk = 500;
+    // What one receive call of the system asks for. Chunks are handed out of
+    // it, so a bulk reply costs one call per buffer, not one per chunk.
+    static constexpr std::size_t read_ahead_size = std::size_t{1} << 16;
 
     Socket();
     virtual ~Socket();
@@ -24,21 +31,35 @@ public:
     bool connect(const std::string& host, int port);
     // Sends every byte of `text`, continuing after partial sends.
     bool send(const std::string& text);
-    // Receives at most max_chunk bytes; `text` gets them up to the first NUL.
-    // Returns the count received, or 0 when the peer has closed or the
-    // receive failed (after a diagnostic line on standard output).
+    // Hands out the next chunk: the next max_chunk bytes received, or fewer
+    // when no more have arrived; `text` gets them up to the first NUL.
+    // Returns the chunk's byte count, or 0 once every byte received has been
+    // handed out and the peer has closed, or the receive failed (after a
+    // diagnostic line on standard output).
     int recv(std::string& text);
+    // The same, with the chunk's text as a view into the read-ahead buffer,
+    // valid until the next receive: the relay's path, which copies nothing.
+    int recv(std::string_view& text);
 
     // Called just before a receive has to wait for the peer, and before
     // the diagnostic line of a failed receive.
     void set_wait_hook(std::function<void()> hook) { wait_hook_ = std::move(hook); }
 
 private:
-    int receive_into(char* buffer);
+    transfer_size receive_ahead();
+    std::size_t first_nul_from(std::size_t at) const;
+    void report_receive_error(int error);
 
     socket_handle sock;
     sockaddr_in addr;
     std::function<void()> wait_hook_;
+    // Bytes received but not handed out yet: [ahead_begin_, ahead_end_).
+    std::unique_ptr<char[]> ahead_;
+    std::size_t ahead_begin_ = 0;
+    std::size_t ahead_end_ = 0;
+    // Where the first NUL byte at or after ahead_begin_ is; ahead_end_ when
+    // there is none.
+    std::size_t nul_at_ = 0;
 };
 
 }  // namespace net

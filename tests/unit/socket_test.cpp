@@ -1,4 +1,5 @@
 #include "net/socket.h"
+#include "client/reply_relay.h"
 #include "net/client_socket.h"
 #include "net/texts.h"
 #include "support/loopback.h"
@@ -7,6 +8,7 @@
 
 #include <dirent.h>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -68,25 +70,64 @@ TEST(ClientSocket, RejectedHostTextIsAConnectionFailure) {
               texts::could_not_connect);
 }
 
-TEST(ClientSocket, LongReplyComesInReceivesOfAtMost500Bytes) {
+// 1,234 bytes already queued whole (on loopback a send is queued before it
+// returns) come out as the chunks that receives of 500 bytes would give.
+TEST(Socket, QueuedReplyIsHandedOutInChunksOf500) {
+    Listener listener;
+    net::Socket socket;
+    ASSERT_TRUE(socket.create());
+    ASSERT_TRUE(socket.connect("localhost", listener.port()));
+    Connection server = listener.accept();
+    std::string reply(1234, 'r');
+    for (std::size_t i = 0; i < reply.size(); ++i)
+        reply[i] = static_cast<char>('a' + i % 26);
+    reply[500 + 10] = '\0';
+    server.send(reply);
+
+    std::string chunk;
+    EXPECT_EQ(socket.recv(chunk), 500);
+    EXPECT_EQ(chunk, reply.substr(0, 500));
+    EXPECT_EQ(socket.recv(chunk), 500);
+    EXPECT_EQ(chunk, reply.substr(500, 10)) << "the NUL ends the second chunk's text only";
+    EXPECT_EQ(socket.recv(chunk), 234);
+    EXPECT_EQ(chunk, reply.substr(1000));
+}
+
+// What was read ahead past a reply's end is the next reply's beginning.
+TEST(ClientSocket, BytesReadAheadPastOkBeginTheNextReply) {
     Listener listener;
     net::ClientSocket client("localhost", listener.port());
     Connection server = listener.accept();
-    std::string reply;
-    for (int i = 0; reply.size() < 1234; ++i)
-        reply += std::to_string(i) + ' ';
-    server.send(reply);
+    const std::string first = std::string(498, 'f') + "Ok";
+    const std::string second = std::string(700, 's') + "Ok";
+    server.send(first + second);
 
-    std::string received, chunk;
-    int receives = 0;
-    while (received.size() < reply.size()) {
-        client >> chunk;
-        EXPECT_LE(chunk.size(), 500u);
-        received += chunk;
-        ++receives;
-    }
-    EXPECT_EQ(received, reply);
-    EXPECT_GE(receives, 3);
+    std::ostringstream console, shown;
+    EXPECT_EQ(client::relay_reply(client, console, shown), texts::ok_prompt);
+    EXPECT_EQ(shown.str(), first.substr(0, 498));
+    shown.str("");
+    EXPECT_EQ(client::relay_reply(client, console, shown), texts::ok_prompt);
+    EXPECT_EQ(shown.str(), second.substr(0, 700));
+    EXPECT_EQ(console.str(), "");
+}
+
+// A reply that arrives whole just before the server closes is shown whole;
+// only then is the loss reported.
+TEST(ClientSocket, ReplyBeforeACloseIsRelayedWholeFirst) {
+    Listener listener;
+    net::ClientSocket client("localhost", listener.port());
+    Connection server = listener.accept();
+    const std::string reply = std::string(1498, 'w') + "Ok";  // ends a 500-byte chunk
+    server.send(reply + "tail");
+    server.close();
+
+    std::ostringstream console, shown;
+    EXPECT_EQ(client::relay_reply(client, console, shown), texts::ok_prompt);
+    EXPECT_EQ(shown.str(), reply.substr(0, 1498));
+    EXPECT_EQ(description_of([&] { client::relay_reply(client, console, shown); }),
+              texts::could_not_read_socket);
+    EXPECT_EQ(shown.str(), reply.substr(0, 1498) + "tail");
+    EXPECT_EQ(console.str(), texts::receive_failed);
 }
 
 TEST(Socket, ChunkTextEndsAtTheFirstNulButTheCountDoesNot) {
