@@ -40,11 +40,12 @@ FileBuffer::int_type FileBuffer::overflow(int_type c) {
     return traits_type::not_eof(c);
 }
 
+// A failure shows in the stream's state once the stream is flushed.
 int FileBuffer::sync() {
     drain();
     if (ownership_ == borrowed && file_ && std::fflush(file_) != 0)
         note_failure();
-    return 0;
+    return error_ ? -1 : 0;
 }
 
 void FileBuffer::drain() {

@@ -55,8 +55,8 @@ bool LineEditor::read_line(std::string_view prompt, std::string& line) {
     // The editor redraws only the prompt's last line ("\nOk> " shows its
     // newline on the console first); the terminal shows the same text.
     std::size_t last_line = prompt.rfind('\n') + 1;  // 0 when there is none
-    console_ << prompt.substr(0, last_line);
-    console_.flush();
+    if (!(console_ << prompt.substr(0, last_line)).flush())
+        return false;  // a console that cannot be written ends the input
     prompt_ = prompt.substr(last_line);
 
     // The terminal goes into the editor's mode before the prompt shows, so

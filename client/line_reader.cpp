@@ -6,8 +6,10 @@
 namespace client {
 
 bool StreamLineReader::read_line(std::string_view prompt, std::string& line) {
-    console_ << prompt;
-    console_.flush();
+    // A console that cannot be written ends the input: no more commands go
+    // out whose replies could not be shown.
+    if (!(console_ << prompt).flush())
+        return false;
     return static_cast<bool>(std::getline(in_, line));
 }
 

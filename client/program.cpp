@@ -64,8 +64,9 @@ int run(int argc, char** argv) {
         std::cout << texts::exception_caught << e.description() << "\n\n";
         return 1;
     }
-    std::cout << "\n";
-    return 0;
+    // A console that could not be written makes a failed run, as it does
+    // for any command-line tool.
+    return (std::cout << "\n").flush() ? 0 : 1;
 }
 
 }  // namespace client

@@ -10,11 +10,32 @@
 #include <ostream>
 
 namespace client {
+namespace {
+
+// Points `slot` at `value` for as long as it lives, also when it is left
+// by an exception.
+class PointedFor {
+public:
+    PointedFor(std::ostream*& slot, std::ostream* value) : slot_(slot) { slot_ = value; }
+    ~PointedFor() { slot_ = nullptr; }
+    PointedFor(const PointedFor&) = delete;
+    PointedFor& operator=(const PointedFor&) = delete;
+
+private:
+    std::ostream*& slot_;
+};
+
+}  // namespace
 
 PromptLoop::PromptLoop(net::ClientSocket& server, LineReader& reader, std::ostream& console)
     : server_(server), reader_(reader), console_(console) {
-    // What the reply has shown so far must be on screen while we wait.
-    server_.on_wait([this] { console_.flush(); });
+    // What the reply has brought so far must be on screen, and in its file,
+    // whenever we wait: a client killed then leaves every byte that came.
+    server_.on_wait([this] {
+        if (reply_file_)
+            reply_file_->flush();
+        console_.flush();
+    });
 }
 
 void PromptLoop::run() {
@@ -42,7 +63,12 @@ std::string_view PromptLoop::handle(const std::string& line) {
     } catch (const net::SocketException&) {
         // The receive that follows tells whether the server is still there.
     }
-    const std::string_view prompt = relay_reply(server_, console_, target.stream());
+    std::string_view prompt;
+    {
+        PointedFor watched(reply_file_, target.is_console() ? nullptr : &target.stream());
+        prompt = relay_reply(server_, console_, target.stream(),
+                             target.is_console() ? TextOut::console : TextOut::file);
+    }
     const std::string problem = target.finish();
     if (!problem.empty())
         console_ << problem << '\n';

@@ -30,6 +30,7 @@ private:
     LineReader& reader_;
     std::ostream& console_;
     std::string line_;
+    std::ostream* reply_file_ = nullptr;  // while a reply goes into a file
 };
 
 }  // namespace client

@@ -38,13 +38,14 @@ void ReplyRelay::take(std::string_view chunk) {
     // A chunk that began with a NUL byte has no text and changes nothing.
     if (chunk.empty())
         return;
-    if (holding_o_) {
-        holding_o_ = false;
+    if (after_o_) {
+        after_o_ = false;
         if (chunk.size() == 1 && chunk[0] == ok_last) {
-            prompt_ = texts::ok_prompt;
+            prompt_ = holds_back_o_ ? texts::ok_prompt : texts::ok_prompt.substr(1);
             return;
         }
-        emit(out_, &ok_first, 1);
+        if (holds_back_o_)
+            emit(out_, &ok_first, 1);
     }
     follow_syntax_error(chunk);
 
@@ -53,21 +54,21 @@ void ReplyRelay::take(std::string_view chunk) {
         prompt_ = texts::ok_prompt;
         return;
     }
-    holding_o_ = chunk.back() == ok_first;
-    emit(out_, chunk.data(), chunk.size() - holding_o_);
+    after_o_ = chunk.back() == ok_first;
+    emit(out_, chunk.data(), chunk.size() - (after_o_ && holds_back_o_));
     if (chunk == texts::syntax_error || syntax_seen_ == texts::syntax_error.size())
         prompt_ = texts::syntax_error_prompt;
 }
 
 void ReplyRelay::abandon() {
-    if (holding_o_)
+    if (after_o_ && holds_back_o_)
         emit(out_, &ok_first, 1);
-    holding_o_ = false;
+    after_o_ = false;
 }
 
 std::string_view relay_reply(net::ClientSocket& server, std::ostream& console,
-                             std::ostream& text_out) {
-    ReplyRelay relay(text_out);
+                             std::ostream& text_out, TextOut kind) {
+    ReplyRelay relay(text_out, kind);
     std::string_view chunk;
     while (!relay.finished()) {
         try {

@@ -11,18 +11,28 @@ class ClientSocket;
 
 namespace client {
 
+// Where a reply's text goes: the console, or a file of its own.
+enum class TextOut { console, file };
+
 // Writes one reply, chunk by chunk, to `text_out` (the console itself, or a
 // file) and tells when it has ended: at a chunk that ends with "Ok" or is
 // "Syntax error", and also where such a marker was cut between two
 // receives. The closing "Ok" is not written: it is part of the prompt.
+//
+// A chunk that ends in "O" may hold the first half of a closing "Ok". A
+// file gets that "O" only once the next chunk shows it is text; the console
+// shows it at once, so that nothing received is hidden while the server
+// pauses, and when the "k" follows, the prompt is the rest: "k> ".
 class ReplyRelay {
 public:
-    explicit ReplyRelay(std::ostream& text_out) : out_(text_out) {}
+    ReplyRelay(std::ostream& text_out, TextOut kind)
+        : out_(text_out), holds_back_o_(kind == TextOut::file) {}
 
     void take(std::string_view chunk);
     bool finished() const { return !prompt_.empty(); }
-    // What the console shows once the reply has ended: "Ok> " after "Ok",
-    // "\nOk> " after "Syntax error"; empty while the reply goes on.
+    // What the console shows once the reply has ended: "Ok> " after "Ok"
+    // ("k> " where the "O" shows already), "\nOk> " after "Syntax error";
+    // empty while the reply goes on.
     std::string_view prompt() const { return prompt_; }
     // The reply was cut off: whatever was held back is written out.
     void abandon();
@@ -31,9 +41,11 @@ private:
     void follow_syntax_error(std::string_view chunk);
 
     std::ostream& out_;
+    const bool holds_back_o_;
     std::string_view prompt_;
-    // A chunk ended in "O": it may be the first half of the closing "Ok".
-    bool holding_o_ = false;
+    // The last chunk ended in "O": it may be the first half of the closing
+    // "Ok". Only a file holds it back.
+    bool after_o_ = false;
     // How much of the reply so far spells "Syntax error"; npos once it can't.
     std::size_t syntax_seen_ = 0;
 };
@@ -42,6 +54,6 @@ private:
 // prompt that ends it. A failed receive prints "Exception!" and is passed
 // on, since the connection is gone.
 std::string_view relay_reply(net::ClientSocket& server, std::ostream& console,
-                             std::ostream& text_out);
+                             std::ostream& text_out, TextOut kind);
 
 }  // namespace client

@@ -21,6 +21,7 @@ public:
     // False when the file could not be opened; problem() tells why.
     bool ready() const { return problem_.empty(); }
     std::ostream& stream();
+    bool is_console() const { return !file_; }
     // Ends the reply: closes the file. Returns the problem to report (a
     // failed write), or an empty text.
     std::string finish();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 #include <fstream>
 #include <string>
@@ -111,6 +112,26 @@ TEST(OddStreams, ClosedStandardStreamsAreNotTheSocket) {
         EXPECT_EQ(run.status, 0) << fd;
         EXPECT_EQ(run.faults, no_faults) << fd;
         EXPECT_EQ(run.unexpected, "") << fd;
+    }
+}
+
+// Standard output closed by its reader (console-client PORT | head -c 10)
+// ends the client at its next write, as it ends any command-line tool; with
+// SIGPIPE ignored, the write fails instead and the run ends with status 1
+// once the reply has been read, sending nothing more.
+TEST(OddStreams, OutputClosedByItsReaderEndsTheClient) {
+    if (windows_client())
+        GTEST_SKIP() << "POSIX signals";
+    for (bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE as a shell leaves it");
+        Launch head;
+        head.output_limit = 10;
+        head.sigpipe_ignored = ignored;
+        Outcome run = converse(
+            "x\ny\n", {Expect("x"), SendRepeated(std::string(65536, 'h'), 16), Send("Ok")}, head);
+        EXPECT_EQ(run.status, ignored ? 1 : 128 + SIGPIPE);
+        EXPECT_EQ(run.output, hints.substr(0, 10));
+        EXPECT_EQ(run.unexpected, "") << "nothing is sent once the output is gone";
     }
 }
 

@@ -4,8 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -52,6 +60,14 @@ std::vector<Case> cases() {
          0,
          "out.txt",
          "abcOkay\n"},
+        {"a last O before a pause is text",
+         "x > out.txt\n",
+         {Expect("x"), Send("temperature: HOT, pressure: LOW, status: GO"), Pause(30),
+          Send("\nOk")},
+         "Ok> Ok> \n",
+         0,
+         "out.txt",
+         "temperature: HOT, pressure: LOW, status: GO\n"},
         {"stdout is the console",
          "x > stdout\n",
          {Expect("x"), Send("hi\nOk")},
@@ -161,6 +177,74 @@ TEST(Redirection, FailedWriteIsReportedAndTheConversationStaysInStep) {
                            {Expect("x"), Send(big + "Ok"), Expect("y"), Send("next\nOk")});
     EXPECT_EQ(run.output, hints + "Ok> Could not write file \"/dev/full\": " +
                               std::strerror(ENOSPC) + "\nOk> next\nOk> \n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.faults, std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// What has arrived is in the file whenever the client waits, so a client
+// killed while the server stalls leaves every byte that came.
+TEST(Redirection, ClientKilledWhileWaitingLeavesEveryByteInTheFile) {
+    if (windows_client())
+        GTEST_SKIP() << "POSIX signals";
+    std::string arrived;
+    for (int line = 0; arrived.size() < 1040; ++line)
+        arrived += "line " + std::to_string(1000 + line) + " of 65\n";  // 16 bytes each
+    ASSERT_EQ(arrived.size(), 1040u);
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        TempDir dir;
+        const std::string dump = dir.path() + "/dump.txt";
+        auto kill_once_written = [&](ClientProcess& client) {
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            std::error_code no_file;
+            while (std::filesystem::file_size(dump, no_file) < arrived.size() &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(Millis(10));
+            ::kill(client.pid(), signal);
+        };
+        Outcome run = converse("",
+                               {Input("read 0 65536 > dump.txt\n"), Expect("read 0 65536"),
+                                Send(arrived), Call(kill_once_written), EndInput()},
+                               in_directory(dir.path()));
+        EXPECT_EQ(run.status, 128 + signal);
+        EXPECT_EQ(dir.read("dump.txt"), arrived);
+    }
+}
+
+// A reader that leaves a FIFO is a failed write like a full disk: the reply
+// is read to its end, the failure is told, and the run goes on.
+TEST(Redirection, FifoWhoseReaderLeavesIsAWriteFailure) {
+    if (windows_client())
+        GTEST_SKIP() << "no FIFOs on Windows";
+    TempDir dir;
+    const std::string fifo = dir.path() + "/p";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread reader([&] {
+        int fd = ::open(fifo.c_str(), O_RDONLY);
+        char first[100];
+        for (std::size_t got = 0; fd >= 0 && got < sizeof first;) {
+            ssize_t n = ::read(fd, first + got, sizeof first - got);
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+    });
+    Outcome run = converse(
+        "x > p\ny\n",
+        {Expect("x"), Send(std::string(300000, 'f') + "Ok"), Expect("y"), Send("next\nOk")},
+        in_directory(dir.path()));
+    // Should the client never have opened the FIFO, the reader is let go.
+    int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0)
+        ::close(writer);
+    reader.join();
+    EXPECT_EQ(run.output, hints + "Ok> Could not write file \"p\": " + std::strerror(EPIPE) +
+                              "\nOk> next\nOk> \n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.faults, std::vector<std::string>{});
 }

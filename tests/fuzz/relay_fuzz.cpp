@@ -1,6 +1,7 @@
 // The reply relay fed one reply cut into arbitrary chunks of 1 to 500
 // bytes: it must end exactly at the reply's last chunk, and the console
-// and file bytes must be those of the reply, whatever the cutting.
+// and file bytes must be those of the reply, whatever the cutting; on the
+// console, text and prompt together read as the whole reply's.
 #include "client/reply_relay.h"
 
 #include <cstdint>
@@ -37,9 +38,9 @@ struct Shown {
 
 // Feeds `reply` in chunks whose sizes come from `cuts` (one chunk when
 // there are none) and returns what the relay wrote and its prompt.
-Shown relay(const std::string& reply, const std::vector<std::size_t>& cuts) {
+Shown relay(const std::string& reply, const std::vector<std::size_t>& cuts, client::TextOut kind) {
     std::ostringstream out;
-    client::ReplyRelay relay(out);
+    client::ReplyRelay relay(out, kind);
     std::size_t at = 0, next_cut = 0;
     while (at < reply.size()) {
         require(!relay.finished());  // ended before the reply did
@@ -69,9 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string body = syntax_error ? "" : body_from(data + head, size - head);
     const std::string reply = syntax_error ? "Syntax error" : body + "Ok";
 
-    const Shown whole = relay(reply, {});
-    const Shown cut = relay(reply, cuts);
+    const Shown whole = relay(reply, {}, client::TextOut::file);
+    const Shown cut = relay(reply, cuts, client::TextOut::file);
     require(cut.text == whole.text && cut.prompt == whole.prompt);
+    const Shown on_console = relay(reply, cuts, client::TextOut::console);
+    require(on_console.text + std::string(on_console.prompt) ==
+            whole.text + std::string(whole.prompt));
     if (syntax_error)
         require(whole.text == "Syntax error" && whole.prompt == "\nOk> ");
     else

@@ -91,7 +91,18 @@ ClientProcess::ClientProcess(Whole, std::vector<std::string> command, const Laun
     if (!launch.directory.empty())
         posix_spawn_file_actions_addchdir_np(&actions, launch.directory.c_str());
 
-    pid_ = spawn(command, &actions, nullptr);
+    // SIGPIPE as a shell leaves it for a command, whatever this process does.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (!launch.sigpipe_ignored) {
+        sigset_t pipe_signal;
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &pipe_signal);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    }
+    pid_ = spawn(command, &actions, &attributes);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(out[1]);
@@ -104,6 +115,7 @@ ClientProcess::ClientProcess(Whole, std::vector<std::string> command, const Laun
     }
     // Not the null device: under Wine, writing to it is slow beyond use.
     discard_output_ = launch.discard_output;
+    output_limit_ = launch.output_limit;
     output_reader_ = std::thread([this, fd = out[0]] { collect(fd, output_); });
     error_reader_ = std::thread([this, fd = err[0]] { collect(fd, errors_); });
 }
@@ -132,7 +144,8 @@ void ClientProcess::collect(int fd, std::string& into) {
                 break;
             continue;
         }
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const bool limited = &into == &output_ && output_limit_ != 0;
+        ssize_t n = ::read(fd, buffer, limited ? output_limit_ - into.size() : sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -141,6 +154,8 @@ void ClientProcess::collect(int fd, std::string& into) {
         if (&into != &output_ || !discard_output_)
             into.append(buffer, static_cast<std::size_t>(n));
         changed_.notify_all();
+        if (limited && into.size() == output_limit_)
+            break;  // the reader leaves: the client's next write finds no one
     }
     ::close(fd);
     std::lock_guard<std::mutex> lock(mutex_);

@@ -34,9 +34,11 @@ std::vector<std::string> client_command();
 
 // How a process is started, beyond its arguments.
 struct Launch {
-    std::string directory;        // where it runs; here when empty
-    std::vector<int> closed;      // standard streams it starts without
-    bool discard_output = false;  // standard output read but not kept
+    std::string directory;         // where it runs; here when empty
+    std::vector<int> closed;       // standard streams it starts without
+    bool discard_output = false;   // standard output read but not kept
+    std::size_t output_limit = 0;  // read this much output, then close it (as head -c)
+    bool sigpipe_ignored = false;  // started with SIGPIPE ignored, not as a shell starts it
 };
 
 inline Launch in_directory(std::string directory) {
@@ -86,6 +88,7 @@ private:
     long peak_kib_ = 0;
     bool exited_ = false;
     bool discard_output_ = false;
+    std::size_t output_limit_ = 0;
     int open_streams_ = 2;  // output and errors, until each reaches its end
     bool stopping_ = false;
 };

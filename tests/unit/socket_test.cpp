@@ -103,10 +103,10 @@ TEST(ClientSocket, BytesReadAheadPastOkBeginTheNextReply) {
     server.send(first + second);
 
     std::ostringstream console, shown;
-    EXPECT_EQ(client::relay_reply(client, console, shown), texts::ok_prompt);
+    EXPECT_EQ(client::relay_reply(client, console, shown, client::TextOut::file), texts::ok_prompt);
     EXPECT_EQ(shown.str(), first.substr(0, 498));
     shown.str("");
-    EXPECT_EQ(client::relay_reply(client, console, shown), texts::ok_prompt);
+    EXPECT_EQ(client::relay_reply(client, console, shown, client::TextOut::file), texts::ok_prompt);
     EXPECT_EQ(shown.str(), second.substr(0, 700));
     EXPECT_EQ(console.str(), "");
 }
@@ -122,9 +122,9 @@ TEST(ClientSocket, ReplyBeforeACloseIsRelayedWholeFirst) {
     server.close();
 
     std::ostringstream console, shown;
-    EXPECT_EQ(client::relay_reply(client, console, shown), texts::ok_prompt);
+    EXPECT_EQ(client::relay_reply(client, console, shown, client::TextOut::file), texts::ok_prompt);
     EXPECT_EQ(shown.str(), reply.substr(0, 1498));
-    EXPECT_EQ(description_of([&] { client::relay_reply(client, console, shown); }),
+    EXPECT_EQ(description_of([&] { client::relay_reply(client, console, shown, client::TextOut::file); }),
               texts::could_not_read_socket);
     EXPECT_EQ(shown.str(), reply.substr(0, 1498) + "tail");
     EXPECT_EQ(console.str(), texts::receive_failed);
