@@ -53,14 +53,15 @@ void FileBuffer::drain() {
     setp(buffer_, buffer_ + sizeof buffer_);
     if (count == 0 || !file_ || error_)
         return;
-    if (ownership_ == owned) {
+    if (ownership_ == owned)
         note(net::write_all_to_file(net::descriptor_of(file_), buffer_, count));
-        return;
-    }
-    if (std::fflush(file_) != 0)
+    else if (std::fflush(file_) != 0)
         note_failure();
     else
         note(net::write_all(net::descriptor_of(file_), buffer_, count));
+    written_ += count;
+    if (written_hook_ && !error_)
+        written_hook_(written_);
 }
 
 void FileBuffer::note(int error) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <streambuf>
 
 namespace client {
@@ -28,6 +30,9 @@ public:
     // is only flushed). Returns the error number of the first failure, or 0.
     int close();
 
+    // Runs `hook` with the count of bytes written so far after each write.
+    void on_written(std::function<void(std::uint64_t)> hook) { written_hook_ = std::move(hook); }
+
 protected:
     std::streamsize xsputn(const char* data, std::streamsize count) override;
     int_type overflow(int_type c) override;
@@ -41,6 +46,8 @@ private:
     std::FILE* file_;
     Ownership ownership_;
     int error_ = 0;
+    std::uint64_t written_ = 0;
+    std::function<void(std::uint64_t)> written_hook_;
     char buffer_[1 << 16];
 };
 

@@ -1,9 +1,18 @@
-// Built where no line editor library is at hand: lines are read plainly.
+// Built where no line editor library was found: lines are read plainly. At
+// a terminal, one line says so, since the arrow keys then put escape bytes
+// into the commands typed.
 #include "client/line_reader.h"
+#include "net/texts.h"
+
+#include <unistd.h>
+
+#include <ostream>
 
 namespace client {
 
-std::unique_ptr<LineReader> make_line_editor(std::ostream&) {
+std::unique_ptr<LineReader> make_line_editor(std::ostream& console) {
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
+        console << texts::line_editing_off;
     return nullptr;
 }
 

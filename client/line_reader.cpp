@@ -10,7 +10,13 @@ bool StreamLineReader::read_line(std::string_view prompt, std::string& line) {
     // out whose replies could not be shown.
     if (!(console_ << prompt).flush())
         return false;
-    return static_cast<bool>(std::getline(in_, line));
+    if (!std::getline(in_, line))
+        return false;
+    // A carriage return right before the newline belongs to the line's end
+    // (a script saved with CRLF line ends), as text mode reads it on Windows.
+    if (!in_.eof() && !line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
 }
 
 }  // namespace client

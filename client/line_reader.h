@@ -12,8 +12,9 @@ namespace client {
 class LineReader {
 public:
     virtual ~LineReader() = default;
-    // Shows `prompt`, then reads one line without its newline; false at the
-    // end of input.
+    // Shows `prompt`, then reads one line without its line end (a newline,
+    // or a carriage return and a newline); false at the end of input, or
+    // when the console can no longer be written.
     virtual bool read_line(std::string_view prompt, std::string& line) = 0;
 };
 
@@ -29,8 +30,8 @@ private:
     std::ostream& console_;
 };
 
-// A line editor with this run's history, when standard input and output
-// are both a terminal and the build has one; null otherwise.
+// A line editor, when standard input and output are both a terminal and
+// the build has one; null otherwise.
 std::unique_ptr<LineReader> make_line_editor(std::ostream& console);
 
 }  // namespace client

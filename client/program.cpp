@@ -58,7 +58,7 @@ int run(int argc, char** argv) {
         net::ClientSocket server("localhost", port);
         std::unique_ptr<LineReader> editor = make_line_editor(std::cout);
         StreamLineReader plain(std::cin, std::cout);
-        PromptLoop(server, editor ? *editor : plain, std::cout).run();
+        PromptLoop(server, editor ? *editor : plain, std::cout, net::output_is_terminal()).run();
     } catch (const net::SocketException& e) {
         // A connection that could not be made or was lost is a failed run.
         std::cout << texts::exception_caught << e.description() << "\n\n";

@@ -12,28 +12,36 @@
 namespace client {
 namespace {
 
-// Points `slot` at `value` for as long as it lives, also when it is left
+// Points `slot` at `target` for as long as it lives, also when it is left
 // by an exception.
-class PointedFor {
+class Watching {
 public:
-    PointedFor(std::ostream*& slot, std::ostream* value) : slot_(slot) { slot_ = value; }
-    ~PointedFor() { slot_ = nullptr; }
-    PointedFor(const PointedFor&) = delete;
-    PointedFor& operator=(const PointedFor&) = delete;
+    Watching(ReplyTarget*& slot, ReplyTarget& target) : slot_(slot) { slot_ = &target; }
+    ~Watching() { slot_ = nullptr; }
+    Watching(const Watching&) = delete;
+    Watching& operator=(const Watching&) = delete;
 
 private:
-    std::ostream*& slot_;
+    ReplyTarget*& slot_;
 };
 
 }  // namespace
 
-PromptLoop::PromptLoop(net::ClientSocket& server, LineReader& reader, std::ostream& console)
-    : server_(server), reader_(reader), console_(console) {
+PromptLoop::PromptLoop(net::ClientSocket& server, LineReader& reader, std::ostream& console,
+                       bool console_is_terminal)
+    : server_(server), reader_(reader), console_(console), progress_(console_is_terminal) {
     // What the reply has brought so far must be on screen, and in its file,
     // whenever we wait: a client killed then leaves every byte that came.
     server_.on_wait([this] {
-        if (reply_file_)
-            reply_file_->flush();
+        if (target_)
+            target_->flush();
+        console_.flush();
+    });
+    server_.on_report([this] {
+        if (target_) {
+            target_->flush();
+            target_->clear_console_line();
+        }
         console_.flush();
     });
 }
@@ -53,7 +61,7 @@ std::string_view PromptLoop::handle(const std::string& line) {
         return texts::ok_prompt;
     // Opened before the command goes out, as a shell does: a file that
     // cannot be had is reported and nothing is sent.
-    ReplyTarget target(typed.destination, console_);
+    ReplyTarget target(typed.destination, console_, progress_);
     if (!target.ready()) {
         console_ << target.problem() << '\n';
         return texts::ok_prompt;
@@ -63,12 +71,7 @@ std::string_view PromptLoop::handle(const std::string& line) {
     } catch (const net::SocketException&) {
         // The receive that follows tells whether the server is still there.
     }
-    std::string_view prompt;
-    {
-        PointedFor watched(reply_file_, target.is_console() ? nullptr : &target.stream());
-        prompt = relay_reply(server_, console_, target.stream(),
-                             target.is_console() ? TextOut::console : TextOut::file);
-    }
+    const std::string_view prompt = relay_into(target);
     const std::string problem = target.finish();
     if (!problem.empty())
         console_ << problem << '\n';
@@ -76,6 +79,19 @@ std::string_view PromptLoop::handle(const std::string& line) {
         return prompt;
     console_ << prompt;  // the reply's end shows as always; no line is read
     return {};
+}
+
+std::string_view PromptLoop::relay_into(ReplyTarget& target) {
+    Watching watching(target_, target);
+    try {
+        return relay_reply(server_, target.stream(),
+                           target.is_console() ? TextOut::console : TextOut::file);
+    } catch (const net::SocketException&) {
+        target.flush();
+        target.clear_console_line();
+        console_ << texts::receive_failed;
+        throw;
+    }
 }
 
 }  // namespace client

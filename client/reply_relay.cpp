@@ -66,8 +66,7 @@ void ReplyRelay::abandon() {
     after_o_ = false;
 }
 
-std::string_view relay_reply(net::ClientSocket& server, std::ostream& console,
-                             std::ostream& text_out, TextOut kind) {
+std::string_view relay_reply(net::ClientSocket& server, std::ostream& text_out, TextOut kind) {
     ReplyRelay relay(text_out, kind);
     std::string_view chunk;
     while (!relay.finished()) {
@@ -75,7 +74,6 @@ std::string_view relay_reply(net::ClientSocket& server, std::ostream& console,
             server >> chunk;
         } catch (const net::SocketException&) {
             relay.abandon();
-            console << texts::receive_failed;
             throw;
         }
         relay.take(chunk);

@@ -51,9 +51,8 @@ private:
 };
 
 // Receives one whole reply from `server` into `text_out` and returns the
-// prompt that ends it. A failed receive prints "Exception!" and is passed
-// on, since the connection is gone.
-std::string_view relay_reply(net::ClientSocket& server, std::ostream& console,
-                             std::ostream& text_out, TextOut kind);
+// prompt that ends it. A failed receive is passed on, since the connection
+// is gone, once whatever was held back has been written.
+std::string_view relay_reply(net::ClientSocket& server, std::ostream& text_out, TextOut kind);
 
 }  // namespace client

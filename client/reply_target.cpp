@@ -1,6 +1,8 @@
 #include "client/reply_target.h"
 
 #include "client/file_buffer.h"
+#include "client/progress_line.h"
+#include "net/platform.h"
 #include "net/texts.h"
 
 #include <cerrno>
@@ -29,7 +31,7 @@ public:
     std::ostream stream;
 };
 
-ReplyTarget::ReplyTarget(const std::string& destination, std::ostream& console)
+ReplyTarget::ReplyTarget(const std::string& destination, std::ostream& console, bool progress)
     : console_(console) {
     if (destination == texts::console_destination)
         return;
@@ -42,6 +44,10 @@ ReplyTarget::ReplyTarget(const std::string& destination, std::ostream& console)
     }
     file_ = std::make_unique<FileStream>(file);
     name_ = destination;
+    if (progress) {
+        progress_ = std::make_unique<ProgressLine>(console_, name_, net::terminal_columns());
+        file_->buffer.on_written([this](std::uint64_t bytes) { progress_->update(bytes); });
+    }
 }
 
 ReplyTarget::~ReplyTarget() = default;
@@ -50,11 +56,22 @@ std::ostream& ReplyTarget::stream() {
     return file_ ? file_->stream : console_;
 }
 
+void ReplyTarget::flush() {
+    if (file_)
+        file_->stream.flush();
+}
+
+void ReplyTarget::clear_console_line() {
+    if (progress_)
+        progress_->erase();
+}
+
 std::string ReplyTarget::finish() {
     if (!file_)
         return {};
     int error = file_->buffer.close();
     file_.reset();
+    clear_console_line();
     if (error)
         problem_ = message(texts::could_not_write_file, name_, error);
     return problem_;

@@ -7,13 +7,16 @@
 namespace client {
 
 class FileStream;
+class ProgressLine;
 
 // Where one command's reply text goes: the console, or a file that this
 // target opens (created or emptied) and closes again. A file that cannot be
 // opened or written is reported with its name and the system's reason.
+// With `progress` (the console is a terminal), a long reply into a file
+// shows a status line on the console while it runs.
 class ReplyTarget {
 public:
-    ReplyTarget(const std::string& destination, std::ostream& console);
+    ReplyTarget(const std::string& destination, std::ostream& console, bool progress);
     ~ReplyTarget();
     ReplyTarget(const ReplyTarget&) = delete;
     ReplyTarget& operator=(const ReplyTarget&) = delete;
@@ -22,6 +25,10 @@ public:
     bool ready() const { return problem_.empty(); }
     std::ostream& stream();
     bool is_console() const { return !file_; }
+    // Writes out what the file has been given so far.
+    void flush();
+    // Takes the status line off the console, before other text goes there.
+    void clear_console_line();
     // Ends the reply: closes the file. Returns the problem to report (a
     // failed write), or an empty text.
     std::string finish();
@@ -30,6 +37,7 @@ public:
 private:
     std::ostream& console_;
     std::unique_ptr<FileStream> file_;
+    std::unique_ptr<ProgressLine> progress_;
     std::string name_;
     std::string problem_;
 };

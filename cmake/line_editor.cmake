@@ -1,5 +1,5 @@
 # The line editor at a terminal: libedit where pkg-config finds it (Debian:
-# libedit-dev), plain reading otherwise. Sets LINE_EDITOR_SOURCE and
+# libedit-dev), plain reading otherwise. Sets LINE_EDITOR_SOURCES and
 # LIBEDIT_FOUND, and makes the target line_editor_library to link.
 #
 # With LINK_LINE_EDITOR_STATICALLY (on in Release builds), libedit and the
@@ -7,11 +7,11 @@
 # them are at hand: the dynamic loader then has only the C library to map,
 # which brings the start-up close to a plain C program's.
 option(WITH_LIBEDIT "Use libedit for line editing at a terminal, when found" ON)
-set(LINE_EDITOR_SOURCE client/line_editor_none.cpp)
+set(LINE_EDITOR_SOURCES client/line_editor_none.cpp)
 add_library(line_editor_library INTERFACE)
 if(WIN32)
   # The Windows console edits lines and keeps their history itself.
-  set(LINE_EDITOR_SOURCE client/line_editor_console.cpp)
+  set(LINE_EDITOR_SOURCES client/line_editor_console.cpp)
   return()
 endif()
 
@@ -30,7 +30,7 @@ if(NOT LIBEDIT_FOUND)
   endif()
   return()
 endif()
-set(LINE_EDITOR_SOURCE client/line_editor_libedit.cpp)
+set(LINE_EDITOR_SOURCES client/line_editor_libedit.cpp)
 target_include_directories(line_editor_library INTERFACE ${LIBEDIT_INCLUDE_DIRS})
 
 if(CMAKE_BUILD_TYPE STREQUAL "Release")

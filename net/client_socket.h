@@ -23,10 +23,12 @@ public:
     // The same, as a view that is valid until the next receive.
     ClientSocket& operator>>(std::string_view& text);
 
-    // Runs `hook` whenever a receive is about to wait for the server or to
-    // print its diagnostic line, so that what has been shown so far can be
-    // flushed first.
+    // Runs `hook` whenever a receive is about to wait for the server, so
+    // that what has been received so far can be shown and written first.
     void on_wait(std::function<void()> hook) { set_wait_hook(std::move(hook)); }
+    // Runs `hook` just before a failed receive prints its diagnostic line,
+    // so that the console can be made ready for it.
+    void on_report(std::function<void()> hook) { set_report_hook(std::move(hook)); }
 };
 
 }  // namespace net

@@ -81,6 +81,11 @@ int write_all(int fd, const char* data, std::size_t length);
 // left as it is for every other write.
 int write_all_to_file(int fd, const char* data, std::size_t length);
 
+// Whether standard output is a terminal, and how many columns it has (80
+// when that cannot be told).
+bool output_is_terminal();
+int terminal_columns();
+
 // Points any closed standard stream at the null device, so that no socket
 // opened later takes its place (a closed input then reads as its end).
 void open_missing_standard_streams();

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <time.h>
 #include <cerrno>
 
@@ -105,6 +106,17 @@ int write_all_to_file(int fd, const char* data, std::size_t length) {
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return error;
+}
+
+bool output_is_terminal() {
+    return ::isatty(STDOUT_FILENO) == 1;
+}
+
+int terminal_columns() {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return 80;
 }
 
 void open_missing_standard_streams() {

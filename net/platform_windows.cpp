@@ -76,6 +76,17 @@ int write_all_to_file(int fd, const char* data, std::size_t length) {
     return write_all(fd, data, length);
 }
 
+bool output_is_terminal() {
+    return ::_isatty(::_fileno(stdout)) != 0;
+}
+
+int terminal_columns() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info))
+        return info.srWindow.Right - info.srWindow.Left + 1;
+    return 80;
+}
+
 // Sockets are not file descriptors on Windows: nothing can take the place
 // of a missing standard stream.
 void open_missing_standard_streams() {}

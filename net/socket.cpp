@@ -78,8 +78,8 @@ std::size_t Socket::first_nul_from(std::size_t at) const {
 
 void Socket::report_receive_error(int error) {
     // What the console holds goes out first, so the line stands in order.
-    if (wait_hook_)
-        wait_hook_();
+    if (report_hook_)
+        report_hook_();
     std::string line(texts::receive_error_before_number);
     line += std::to_string(error);
     line += texts::receive_error_after_number;

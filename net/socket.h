@@ -41,9 +41,10 @@ public:
     // valid until the next receive: the relay's path, which copies nothing.
     int recv(std::string_view& text);
 
-    // Called just before a receive has to wait for the peer, and before
-    // the diagnostic line of a failed receive.
+    // Called just before a receive has to wait for the peer.
     void set_wait_hook(std::function<void()> hook) { wait_hook_ = std::move(hook); }
+    // Called just before the diagnostic line of a failed receive is printed.
+    void set_report_hook(std::function<void()> hook) { report_hook_ = std::move(hook); }
 
 private:
     transfer_size receive_ahead();
@@ -53,6 +54,7 @@ private:
     socket_handle sock;
     sockaddr_in addr;
     std::function<void()> wait_hook_;
+    std::function<void()> report_hook_;
     // Bytes received but not handed out yet: [ahead_begin_, ahead_end_).
     std::unique_ptr<char[]> ahead_;
     std::size_t ahead_begin_ = 0;

@@ -53,4 +53,12 @@ constexpr std::string_view could_not_open_file = "Could not open file \"";
 constexpr std::string_view could_not_write_file = "Could not write file \"";
 constexpr std::string_view after_file_name = "\": ";
 
+// At a terminal, from a build without the line editor.
+constexpr std::string_view line_editing_off =
+    "(line editing is off: this build has no libedit; install libedit-dev and build again)\n";
+
+// The same for the line editor's history file, at a terminal.
+constexpr std::string_view could_not_read_history = "Could not read history file \"";
+constexpr std::string_view could_not_write_history = "Could not write history file \"";
+
 }  // namespace texts

@@ -1,134 +1,194 @@
 // The real client at a pseudo-terminal, typed at as a person would.
+#include "support/terminal.h"
 #include "support/client_process.h"
 #include "support/conversation.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
-#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
 using namespace testing_support;
 
-// The client with a pseudo-terminal as its standard streams.
-class Terminal {
-public:
-    explicit Terminal(int port) {
-        int slave = -1;
-        winsize size{30, 100, 0, 0};
-        if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0)
-            throw std::runtime_error("openpty failed");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        for (int fd = 0; fd <= 2; ++fd)
-            posix_spawn_file_actions_adddup2(&actions, slave, fd);
-        posix_spawn_file_actions_addclose(&actions, master_);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-        std::vector<std::string> command = client_command();
-        command.push_back(std::to_string(port));
-        pid_ = spawn(command, &actions, &attributes);
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-        ::close(slave);
+const std::string up = "\x1b[A", left = "\x1b[D", ctrl_left = "\x1b[1;5D", shift_up = "\x1b[1;2A",
+                  f5 = "\x1b[15~", backspace = "\x7f", enter = "\r", tab = "\t", ctrl_c = "\x03",
+                  ctrl_d = "\x04";
+
+// The client at a terminal, connected to a fake server that each test
+// drives by hand. History goes nowhere unless the test says where.
+class AtTheTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (windows_client() || !HAVE_LINE_EDITOR)
+            GTEST_SKIP() << "no line editor in this build";
     }
-    ~Terminal() {
-        if (pid_ > 0 && !ended_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::close(master_);
+    void start(TerminalLaunch launch = {}) {
+        launch.environment.insert(launch.environment.begin(), "CONSOLE_CLIENT_HISTORY=");
+        terminal_ = std::make_unique<Terminal>(listener_.port(), launch);
+        server_ = std::make_unique<Connection>(listener_.accept());
+        ASSERT_TRUE(server_->valid());
+        ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
+    }
+    // Types `keys`, expects the server to get `command`, answers `reply`
+    // and waits for the reply and the prompt after it on the screen.
+    void command(const std::string& keys, const std::string& command,
+                 const std::string& reply = "Ok") {
+        terminal_->type(keys);
+        EXPECT_EQ(server_->read_exact(command.size()), command);
+        server_->send(reply);
+        std::string shown = "\r\n";  // the typed line's end
+        for (char c : reply)
+            shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        shown += reply == "Syntax error" ? "\r\nOk> " : "> ";
+        EXPECT_TRUE(terminal_->wait_for(shown)) << terminal_->screen();
+    }
+    // Ends the input with Ctrl-D at the prompt; the run must end well, with
+    // nothing more sent.
+    void finish() {
+        terminal_->type(ctrl_d);
+        EXPECT_EQ(terminal_->wait_exit(), 0) << terminal_->screen();
+        EXPECT_EQ(server_->read_to_end(), "");
     }
 
-    void type(const std::string& keys) { (void)!::write(master_, keys.data(), keys.size()); }
-
-    // Reads the screen until `text` shows after what was waited for last;
-    // false at the limit.
-    bool wait_for(const std::string& text) {
-        auto deadline = std::chrono::steady_clock::now() + hard_limit;
-        while (screen_.find(text, seen_) == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline && read_screen()) {
-        }
-        std::size_t at = screen_.find(text, seen_);
-        if (at == std::string::npos)
-            return false;
-        seen_ = at + text.size();
-        return true;
-    }
-    // Waits for the end of the run, reading the screen meanwhile as a
-    // terminal does: a client whose output is not read may wait for it.
-    int wait_exit() {
-        auto deadline = std::chrono::steady_clock::now() + hard_limit;
-        int status = -1;
-        while (::waitpid(pid_, &status, WNOHANG) == 0 &&
-               std::chrono::steady_clock::now() < deadline)
-            read_screen();
-        ended_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    const std::string& screen() const { return screen_; }
-
-private:
-    // Takes what the screen shows within a short while; false at its end.
-    bool read_screen() {
-        pollfd ready{master_, POLLIN, 0};
-        if (::poll(&ready, 1, 5) <= 0)
-            return true;
-        char buffer[4096];
-        ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n > 0)
-            screen_.append(buffer, static_cast<std::size_t>(n));
-        return n > 0;
-    }
-
-    int master_ = -1;
-    pid_t pid_ = -1;
-    bool ended_ = false;
-    std::string screen_;
-    std::size_t seen_ = 0;
+    Listener listener_;
+    std::unique_ptr<Terminal> terminal_;
+    std::unique_ptr<Connection> server_;
 };
 
-const std::string up = "\x1b[A", left = "\x1b[D", enter = "\r", ctrl_d = "\x04";
-
-TEST(Terminal, HistoryAndArrowsAtTheLineEditor) {
-    if (windows_client() || !HAVE_LINE_EDITOR)
-        GTEST_SKIP() << "no line editor in this build";
-    Listener listener;
-    Terminal terminal(listener.port());
-    Connection server = listener.accept();
-    ASSERT_TRUE(server.valid());
-
+TEST_F(AtTheTerminal, HistoryAndArrows) {
+    start();
     // The screen shows each reply and the prompt after it, as without the
     // editor ("\r\n" is the terminal's own line end).
-    ASSERT_TRUE(terminal.wait_for("Ok> "));
-    terminal.type("help" + enter);
-    EXPECT_EQ(server.read_exact(4), "help");
-    server.send("first reply\nOk");
-    ASSERT_TRUE(terminal.wait_for("first reply\r\nOk> ")) << terminal.screen();
+    command("help" + enter, "help", "first reply\nOk");
+    command(up + enter, "help", "second\nOk");         // the last line again
+    command(left + "x" + enter, "x", "Syntax error");  // an arrow moves the cursor only
+    finish();
+}
 
-    terminal.type(up + enter);  // the last line again
-    EXPECT_EQ(server.read_exact(4), "help");
-    server.send("second\nOk");
-    ASSERT_TRUE(terminal.wait_for("second\r\nOk> ")) << terminal.screen();
+TEST_F(AtTheTerminal, CharactersReachTheServerAsTyped) {
+    start();
+    // Backspace takes one character, the double-width one, not a byte.
+    command("caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e" + backspace + enter,
+            "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac");
+    finish();
+}
 
-    terminal.type(left + "x" + enter);  // an arrow moves the cursor, it is not sent
-    EXPECT_EQ(server.read_exact(1), "x");
-    server.send("Syntax error");
-    ASSERT_TRUE(terminal.wait_for("Syntax error\r\nOk> ")) << terminal.screen();
+TEST_F(AtTheTerminal, KeysPutNoEscapeBytesIntoACommand) {
+    start();
+    command("one two three" + ctrl_left + "X" + shift_up + f5 + enter, "one two Xthree");
+    finish();
+}
 
-    terminal.type(ctrl_d);  // the end of input on an empty line
-    EXPECT_EQ(terminal.wait_exit(), 0) << terminal.screen();
-    EXPECT_EQ(server.read_to_end(), "");
+TEST_F(AtTheTerminal, TabCompletesAFileNameAfterTheMarkAndIsATabBefore) {
+    TempDir dir;
+    dir.write("alpha.txt", "");
+    dir.write("alpine.log", "");
+    TerminalLaunch launch;
+    launch.directory = dir.path();
+    start(launch);
+
+    command("a" + tab + "b" + enter, "a\tb");
+    // The common part, then the choices on a second Tab, then the one name.
+    terminal_->type("read > al" + tab + tab);
+    ASSERT_TRUE(terminal_->wait_for("alpha.txt   alpine.log")) << terminal_->screen();
+    terminal_->type("h" + tab + enter);
+    EXPECT_EQ(server_->read_exact(4), "read");
+    server_->send("dump\nOk");
+    ASSERT_TRUE(terminal_->wait_for("\r\nOk> ")) << terminal_->screen();
+    finish();
+    EXPECT_EQ(dir.read("alpha.txt"), "dump\n");
+}
+
+TEST_F(AtTheTerminal, CtrlCDropsTheLineBeingTypedAndTheRunGoesOn) {
+    start();
+    terminal_->type("half typed");
+    ASSERT_TRUE(terminal_->wait_for("half typed")) << terminal_->screen();
+    terminal_->type(ctrl_c);
+    ASSERT_TRUE(terminal_->wait_for("^C\r\nOk> ")) << terminal_->screen();
+    command("x" + enter, "x");
+    finish();
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+TEST_F(AtTheTerminal, HistoryLastsBetweenRunsInAPrivateFile) {
+    TempDir dir;
+    TerminalLaunch launch;
+    launch.environment = {"CONSOLE_CLIENT_HISTORY", "XDG_STATE_HOME=" + dir.path()};
+    start(launch);
+    command("radix 16" + enter, "radix 16");
+    command(" secret 1234" + enter, " secret 1234");
+    finish();
+    EXPECT_EQ(dir.read("console-client/history"), "radix 16\n");
+    EXPECT_EQ(mode_of(dir.path() + "/console-client/history"), 0600u);
+    EXPECT_EQ(mode_of(dir.path() + "/console-client"), 0700u);
+
+    Listener second;
+    Terminal again(second.port(), launch);
+    Connection server = second.accept();
+    ASSERT_TRUE(again.wait_for("Ok> ")) << again.screen();
+    again.type(up + enter);
+    EXPECT_EQ(server.read_exact(8), "radix 16");
+}
+
+TEST_F(AtTheTerminal, AnEmptyHistorySettingKeepsNoFile) {
+    TempDir dir;
+    TerminalLaunch launch;
+    launch.environment = {"CONSOLE_CLIENT_HISTORY=", "XDG_STATE_HOME=" + dir.path(),
+                          "HOME=" + dir.path()};
+    start(launch);
+    command("radix 16" + enter, "radix 16");
+    finish();
+    EXPECT_FALSE(dir.exists("console-client"));
+    EXPECT_FALSE(dir.exists(".local"));
+}
+
+// A reply into a file that runs for more than a second shows its progress
+// on the terminal, and the screen ends as it would without it.
+TEST_F(AtTheTerminal, LongReplyIntoAFileShowsItsProgressThenLeavesNoTrace) {
+    TempDir dir;
+    TerminalLaunch launch;
+    launch.directory = dir.path();
+    start(launch);
+    terminal_->type("read > out.txt" + enter);
+    EXPECT_EQ(server_->read_exact(4), "read");
+    for (int piece = 0; piece < 12; ++piece) {
+        server_->send(std::string(999, 'r') + "\n");
+        std::this_thread::sleep_for(Millis(150));
+    }
+    server_->send("Ok");
+    ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
+    finish();
+    EXPECT_NE(terminal_->screen().find("\rout.txt: "), std::string::npos) << terminal_->screen();
+    const std::vector<std::string> rows = rendered(terminal_->screen());
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[rows.size() - 3], "Ok> read > out.txt") << terminal_->screen();
+    EXPECT_EQ(rows[rows.size() - 2], "Ok> ^D") << "the editor shows the Ctrl-D that ends the input";
+    EXPECT_EQ(rows.back(), "");
+    EXPECT_EQ(dir.read("out.txt").size(), 12u * 1000u);
+}
+
+// Without the line editor, one line says so before the first prompt, since
+// the arrow keys then put escape bytes into the commands.
+TEST(WithoutTheLineEditor, OneLineSaysSoAtATerminal) {
+    if (windows_client() || HAVE_LINE_EDITOR)
+        GTEST_SKIP() << "this build has the line editor";
+    Listener listener;
+    Terminal terminal(listener.port(), {});
+    Connection server = listener.accept();
+    ASSERT_TRUE(
+        terminal.wait_for("line editing is off: this build has no libedit; install "
+                          "libedit-dev and build again)\r\nOk> "))
+        << terminal.screen();
+    terminal.type(ctrl_d);
 }
 
 }  // namespace

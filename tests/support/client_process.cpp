@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
@@ -24,16 +25,49 @@ void make_pipe(int ends[2]) {
         throw std::runtime_error("pipe failed");
 }
 
+// The pointers a spawn takes: each string's own, and a null at the end.
+std::vector<char*> pointers_to(const std::vector<std::string>& words) {
+    std::vector<char*> pointers;
+    for (const std::string& word : words)
+        pointers.push_back(const_cast<char*>(word.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 }  // namespace
 
 pid_t spawn(const std::vector<std::string>& command, const posix_spawn_file_actions_t* actions,
-            const posix_spawnattr_t* attributes) {
-    std::vector<char*> argv;
-    for (const std::string& word : command)
-        argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
+            const posix_spawnattr_t* attributes, const std::vector<std::string>* environment) {
+    std::vector<char*> argv = pointers_to(command);
+    std::vector<char*> envp;
+    if (environment)
+        envp = pointers_to(*environment);
     pid_t pid = -1;
-    return posix_spawnp(&pid, argv[0], actions, attributes, argv.data(), environ) == 0 ? pid : -1;
+    return posix_spawnp(&pid, argv[0], actions, attributes, argv.data(),
+                        environment ? envp.data() : environ) == 0
+               ? pid
+               : -1;
+}
+
+std::vector<std::string> environment_with(const std::vector<std::string>& changes) {
+    std::vector<std::string> result(
+        environ, environ + [] {
+            std::size_t count = 0;
+            while (environ[count])
+                ++count;
+            return count;
+        }());
+    auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    for (const std::string& change : changes) {
+        result.erase(std::remove_if(result.begin(), result.end(),
+                                    [&](const std::string& entry) {
+                                        return name_of(entry) == name_of(change);
+                                    }),
+                     result.end());
+        if (change.find('=') != std::string::npos)
+            result.push_back(change);
+    }
+    return result;
 }
 
 std::vector<std::string> client_command() {

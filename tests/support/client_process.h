@@ -25,9 +25,15 @@ bool windows_client();
 std::string client_text(const std::string& written);
 
 // Starts `command` (looked up on PATH) with the given file actions and
-// attributes (either may be null); -1 when it cannot be started.
+// attributes (either may be null), in this process's environment or in
+// `environment` ("NAME=value" entries); -1 when it cannot be started.
 pid_t spawn(const std::vector<std::string>& command, const posix_spawn_file_actions_t* actions,
-            const posix_spawnattr_t* attributes);
+            const posix_spawnattr_t* attributes,
+            const std::vector<std::string>* environment = nullptr);
+
+// This process's environment with `changes` made in their order:
+// "NAME=value" sets NAME, a bare "NAME" removes it.
+std::vector<std::string> environment_with(const std::vector<std::string>& changes);
 
 // The words of the command that starts the client.
 std::vector<std::string> client_command();

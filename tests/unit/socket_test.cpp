@@ -102,13 +102,12 @@ TEST(ClientSocket, BytesReadAheadPastOkBeginTheNextReply) {
     const std::string second = std::string(700, 's') + "Ok";
     server.send(first + second);
 
-    std::ostringstream console, shown;
-    EXPECT_EQ(client::relay_reply(client, console, shown, client::TextOut::file), texts::ok_prompt);
+    std::ostringstream shown;
+    EXPECT_EQ(client::relay_reply(client, shown, client::TextOut::file), texts::ok_prompt);
     EXPECT_EQ(shown.str(), first.substr(0, 498));
     shown.str("");
-    EXPECT_EQ(client::relay_reply(client, console, shown, client::TextOut::file), texts::ok_prompt);
+    EXPECT_EQ(client::relay_reply(client, shown, client::TextOut::file), texts::ok_prompt);
     EXPECT_EQ(shown.str(), second.substr(0, 700));
-    EXPECT_EQ(console.str(), "");
 }
 
 // A reply that arrives whole just before the server closes is shown whole;
@@ -121,13 +120,12 @@ TEST(ClientSocket, ReplyBeforeACloseIsRelayedWholeFirst) {
     server.send(reply + "tail");
     server.close();
 
-    std::ostringstream console, shown;
-    EXPECT_EQ(client::relay_reply(client, console, shown, client::TextOut::file), texts::ok_prompt);
+    std::ostringstream shown;
+    EXPECT_EQ(client::relay_reply(client, shown, client::TextOut::file), texts::ok_prompt);
     EXPECT_EQ(shown.str(), reply.substr(0, 1498));
-    EXPECT_EQ(description_of([&] { client::relay_reply(client, console, shown, client::TextOut::file); }),
+    EXPECT_EQ(description_of([&] { client::relay_reply(client, shown, client::TextOut::file); }),
               texts::could_not_read_socket);
     EXPECT_EQ(shown.str(), reply.substr(0, 1498) + "tail");
-    EXPECT_EQ(console.str(), texts::receive_failed);
 }
 
 TEST(Socket, ChunkTextEndsAtTheFirstNulButTheCountDoesNot) {

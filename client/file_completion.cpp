@@ -1,0 +1,75 @@
+#include "client/file_completion.h"
+
+#include "net/texts.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace client {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Match {
+    std::string name;
+    bool folder;
+};
+
+// The entries of `folder` whose names start with `start`; hidden ones only
+// when `start` asks for them.
+std::vector<Match> matches_in(const fs::path& folder, std::string_view start) {
+    std::vector<Match> found;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (name.compare(0, start.size(), start) != 0 || (name[0] == '.' && start.empty()))
+            continue;
+        std::error_code no_type;
+        found.push_back({name, it->is_directory(no_type)});
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Match& a, const Match& b) { return a.name < b.name; });
+    return found;
+}
+
+std::size_t common_length(const std::vector<Match>& matches) {
+    std::size_t length = matches.front().name.size();
+    for (const Match& m : matches) {
+        std::size_t same = 0;
+        while (same < length && same < m.name.size() && m.name[same] == matches.front().name[same])
+            ++same;
+        length = same;
+    }
+    return length;
+}
+
+}  // namespace
+
+Completion complete_at_tab(std::string_view before_cursor, bool listing) {
+    const std::size_t mark = before_cursor.find(texts::redirection_mark);
+    if (mark == std::string_view::npos)
+        return {"\t", false, {}};
+    std::string_view typed = before_cursor.substr(mark + 1);
+    typed.remove_prefix(std::min(typed.find_first_not_of(' '), typed.size()));
+
+    const std::size_t slash = typed.rfind('/');
+    const std::string_view folder =
+        slash == std::string_view::npos ? "" : typed.substr(0, slash + 1);
+    const std::string_view start = typed.substr(folder.size());
+    const std::vector<Match> matches =
+        matches_in(folder.empty() ? fs::path(".") : fs::path(std::string(folder)), start);
+    if (matches.empty())
+        return {};
+    if (matches.size() == 1)
+        return {matches[0].name.substr(start.size()) + (matches[0].folder ? "/" : ""), false, {}};
+
+    Completion completion{
+        matches[0].name.substr(start.size(), common_length(matches) - start.size()), true, {}};
+    if (completion.insert.empty() && listing)
+        for (const Match& m : matches)
+            completion.choices.push_back(m.name + (m.folder ? "/" : ""));
+    return completion;
+}
+
+}  // namespace client

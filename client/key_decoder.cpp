@@ -1,0 +1,124 @@
+#include "client/key_decoder.h"
+
+#include <utility>
+
+namespace client {
+namespace {
+
+constexpr unsigned char escape = 0x1b;
+// Longer than any key a terminal sends: a runaway sequence is dropped.
+constexpr std::size_t longest_sequence = 16;
+
+// Parameter and intermediate bytes of a control sequence, and its final byte.
+bool is_sequence_middle(unsigned char byte) {
+    return byte >= 0x20 && byte <= 0x3f;
+}
+bool is_sequence_final(unsigned char byte) {
+    return byte >= 0x40 && byte <= 0x7e;
+}
+
+// Complete as it stands: ESC [ ... final, ESC O x, ESC x, or ESC ESC and
+// one of those.
+bool complete(std::string_view s) {
+    if (s.size() >= 2 && static_cast<unsigned char>(s[1]) == escape)
+        return s.size() > 2 && complete(s.substr(1));
+    if (s.size() < 2)
+        return false;
+    if (s[1] == '[')
+        return s.size() > 2 && is_sequence_final(static_cast<unsigned char>(s.back()));
+    if (s[1] == 'O')
+        return s.size() == 3;
+    return true;
+}
+
+// A byte that cannot continue the sequence begun.
+bool breaks(std::string_view s, unsigned char byte) {
+    std::size_t start = s.size() >= 2 && static_cast<unsigned char>(s[1]) == escape ? 1 : 0;
+    std::string_view own = s.substr(start);
+    if (own.size() == 1)
+        return start == 1 && byte != '[' && byte != 'O';  // Alt is only given to arrows
+    if (own[1] == '[')
+        return !is_sequence_middle(byte) && !is_sequence_final(byte);
+    return byte < 0x20 || byte > 0x7e;  // after ESC O
+}
+
+const std::pair<std::string_view, std::string_view> known_keys[] = {
+    {"\x1b[A", keys::up},
+    {"\x1bOA", keys::up},
+    {"\x1b[B", keys::down},
+    {"\x1bOB", keys::down},
+    {"\x1b[C", keys::right},
+    {"\x1bOC", keys::right},
+    {"\x1b[D", keys::left},
+    {"\x1bOD", keys::left},
+    {"\x1b[H", keys::home},
+    {"\x1bOH", keys::home},
+    {"\x1b[1~", keys::home},
+    {"\x1b[7~", keys::home},
+    {"\x1b[F", keys::end},
+    {"\x1bOF", keys::end},
+    {"\x1b[4~", keys::end},
+    {"\x1b[8~", keys::end},
+    {"\x1b[3~", keys::delete_forward},
+    {"\x1b[1;5D", keys::word_left},   // Ctrl-Left
+    {"\x1b[1;3D", keys::word_left},   // Alt-Left
+    {"\x1b[5D", keys::word_left},     // Ctrl-Left, older terminals
+    {"\x1bOd", keys::word_left},      // Ctrl-Left, rxvt
+    {"\x1b\x1b[D", keys::word_left},  // Alt-Left, as Escape then Left
+    {"\x1b[1;5C", keys::word_right},
+    {"\x1b[1;3C", keys::word_right},
+    {"\x1b[5C", keys::word_right},
+    {"\x1bOc", keys::word_right},
+    {"\x1b\x1b[C", keys::word_right},
+};
+
+}  // namespace
+
+std::string_view canonical_key(std::string_view sequence) {
+    for (const auto& [sent, bound] : known_keys)
+        if (sequence == sent)
+            return bound;
+    // Alt and a plain character: the editor's own bindings decide.
+    if (sequence.size() == 2 && sequence[1] != '[' && sequence[1] != 'O' &&
+        static_cast<unsigned char>(sequence[1]) != escape)
+        return sequence;
+    return {};
+}
+
+void KeyDecoder::finish_sequence(std::string& out) {
+    if (!overlong_)
+        out += canonical_key(sequence_);
+    sequence_.clear();
+    overlong_ = false;
+}
+
+void KeyDecoder::feed(unsigned char byte, std::string& out) {
+    if (sequence_.empty()) {
+        if (byte == escape)
+            sequence_ += static_cast<char>(byte);
+        else
+            out += static_cast<char>(byte);
+        return;
+    }
+    // Alt with a character beyond ASCII: the character alone.
+    if (sequence_.size() == 1 && byte >= 0x80) {
+        sequence_.clear();
+        out += static_cast<char>(byte);
+        return;
+    }
+    if (sequence_.size() > 1 && breaks(sequence_, byte)) {
+        // The sequence is dropped; the byte starts afresh.
+        sequence_.clear();
+        overlong_ = false;
+        feed(byte, out);
+        return;
+    }
+    if (sequence_.size() < longest_sequence)
+        sequence_ += static_cast<char>(byte);
+    else
+        overlong_ = true;  // read on to its end, then dropped
+    if (overlong_ ? is_sequence_final(byte) : complete(sequence_))
+        finish_sequence(out);
+}
+
+}  // namespace client

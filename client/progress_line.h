@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace client {
+
+// "NAME: 12.3 MB, 4.5 MB/s": what a reply into a file has brought so far.
+std::string progress_text(const std::string& name, std::uint64_t bytes, double seconds);
+
+// A download tool's status line for a reply that goes into a file while
+// the console is a terminal: drawn once the reply has run for a second,
+// redrawn at most five times a second, on one line that is cut to the
+// terminal's width, and erased before anything else is shown, so that the
+// screen ends as it would without it.
+class ProgressLine {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    ProgressLine(std::ostream& console, std::string name, int width,
+                 Clock::time_point start = Clock::now());
+    void update(std::uint64_t bytes, Clock::time_point now = Clock::now());
+    void erase();
+
+private:
+    std::ostream& console_;
+    std::string name_;
+    std::size_t width_;
+    Clock::time_point start_;
+    Clock::time_point drawn_at_;
+    std::size_t drawn_length_ = 0;  // 0 while nothing stands
+};
+
+}  // namespace client

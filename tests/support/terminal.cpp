@@ -1,0 +1,124 @@
+#include "support/terminal.h"
+
+#include "support/client_process.h"
+#include "support/loopback.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace testing_support {
+
+Terminal::Terminal(int port, const TerminalLaunch& launch) {
+    int slave = -1;
+    char slave_name[128];
+    winsize size{30, 100, 0, 0};
+    if (openpty(&master_, &slave, slave_name, nullptr, &size) != 0)
+        throw std::runtime_error("openpty failed");
+    // The session is made first; a terminal it then opens becomes its
+    // controlling terminal, so that Ctrl-C there is a signal.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, master_);
+    posix_spawn_file_actions_addclose(&actions, slave);
+    posix_spawn_file_actions_addopen(&actions, 0, slave_name, O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&actions, 0, 1);
+    posix_spawn_file_actions_adddup2(&actions, 0, 2);
+    if (!launch.directory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, launch.directory.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    std::vector<std::string> changes = {"TERM=xterm", "LANG=C.UTF-8", "LC_ALL", "LC_CTYPE"};
+    changes.insert(changes.end(), launch.environment.begin(), launch.environment.end());
+    const std::vector<std::string> environment = environment_with(changes);
+    std::vector<std::string> command = client_command();
+    command.push_back(std::to_string(port));
+    pid_ = spawn(command, &actions, &attributes, &environment);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(slave);
+}
+
+Terminal::~Terminal() {
+    if (pid_ > 0 && !ended_) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    ::close(master_);
+}
+
+void Terminal::type(const std::string& keys) {
+    (void)!::write(master_, keys.data(), keys.size());
+}
+
+bool Terminal::wait_for(const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + hard_limit;
+    while (screen_.find(text, seen_) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline && read_screen()) {
+    }
+    std::size_t at = screen_.find(text, seen_);
+    if (at == std::string::npos)
+        return false;
+    seen_ = at + text.size();
+    return true;
+}
+
+int Terminal::wait_exit() {
+    auto deadline = std::chrono::steady_clock::now() + hard_limit;
+    int status = -1;
+    while (::waitpid(pid_, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+        read_screen();
+    ended_ = true;
+    while (read_screen()) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Takes what the screen shows within a short while; false at its end.
+bool Terminal::read_screen() {
+    pollfd ready{master_, POLLIN, 0};
+    if (::poll(&ready, 1, 5) <= 0)
+        return !ended_;
+    char buffer[4096];
+    ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n > 0)
+        screen_.append(buffer, static_cast<std::size_t>(n));
+    return n > 0;
+}
+
+std::vector<std::string> rendered(const std::string& written) {
+    std::vector<std::string> rows(1);
+    std::size_t row = 0, column = 0;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const char c = written[i];
+        if (c == '\x1b' && i + 1 < written.size() && written[i + 1] == '[') {
+            for (i += 2; i < written.size() && !(written[i] >= 0x40 && written[i] <= 0x7e); ++i) {
+            }
+        } else if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            if (++row == rows.size())
+                rows.emplace_back();
+        } else if (c == '\b') {
+            column -= column > 0;
+        } else if (static_cast<unsigned char>(c) >= 0x20) {
+            std::string& line = rows[row];
+            if (line.size() <= column)
+                line.resize(column + 1, ' ');
+            line[column++] = c;
+        }
+    }
+    for (std::string& line : rows)
+        line.erase(line.find_last_not_of(' ') + 1);
+    return rows;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,51 @@
+// The real client at a pseudo-terminal that is its controlling terminal
+// (a session of its own), so that Ctrl-C is a signal as at a real one.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct TerminalLaunch {
+    // Changes to the environment ("NAME=value", or "NAME" to remove). The
+    // terminal is always an xterm in a UTF-8 locale.
+    std::vector<std::string> environment;
+    std::string directory;  // where the client runs; here when empty
+};
+
+class Terminal {
+public:
+    Terminal(int port, const TerminalLaunch& launch);
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    void type(const std::string& keys);
+    // Reads the screen until `text` shows after what was waited for last;
+    // false at the limit.
+    bool wait_for(const std::string& text);
+    // Waits for the end of the run, reading the screen meanwhile as a
+    // terminal does: a client whose output is not read may wait for it.
+    int wait_exit();
+    // Everything written to the terminal so far, as it was written.
+    const std::string& screen() const { return screen_; }
+
+private:
+    bool read_screen();
+
+    int master_ = -1;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    std::string screen_;
+    std::size_t seen_ = 0;
+};
+
+// What a terminal shows for `written`: its rows, each without trailing
+// blanks, after carriage returns, newlines and backspaces have done their
+// work (other control sequences are passed over).
+std::vector<std::string> rendered(const std::string& written);
+
+}  // namespace testing_support

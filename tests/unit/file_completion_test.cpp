@@ -1,0 +1,73 @@
+#include "client/file_completion.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of files to complete in; the test runs inside it.
+class FileCompletion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ =
+            fs::temp_directory_path() / ("completion-" + std::to_string(std::random_device{}()));
+        fs::create_directories(folder_ / "logs");
+        for (const char* name :
+             {"alpha.txt", "alpine.log", "beta.txt", ".hidden", "logs/today.log"})
+            std::ofstream(folder_ / name) << "x";
+        previous_ = fs::current_path();
+        fs::current_path(folder_);
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        fs::remove_all(folder_);
+    }
+
+private:
+    fs::path folder_, previous_;
+};
+
+TEST_F(FileCompletion, TabCompletesNamesAfterTheMarkOnly) {
+    const struct {
+        const char* label;
+        std::string line;
+        bool listing;
+        std::string insert;
+        std::vector<std::string> choices;
+    } cases[] = {
+        {"before the mark: a tab", "x", false, "\t", {}},
+        {"no mark at all, even with a name", "alp", false, "\t", {}},
+        {"unique name", "read 0 16 > be", false, "ta.txt", {}},
+        {"spaces after the mark are skipped", "x >   be", false, "ta.txt", {}},
+        {"no space after the mark", "x>be", false, "ta.txt", {}},
+        {"common part of several", "x > al", false, "p", {}},
+        {"nothing more in common", "x > alp", false, "", {}},
+        {"second tab lists", "x > alp", true, "", {"alpha.txt", "alpine.log"}},
+        {"a folder gets its slash", "x > lo", false, "gs/", {}},
+        {"inside a folder", "x > logs/t", false, "oday.log", {}},
+        {"no match", "x > zz", false, "", {}},
+        {"hidden only when asked", "x > .h", false, "idden", {}},
+        {"a second > is part of the name", "x > a > b", false, "", {}},
+    };
+    for (const auto& c : cases) {
+        client::Completion got = client::complete_at_tab(c.line, c.listing);
+        EXPECT_EQ(got.insert, c.insert) << c.label;
+        EXPECT_EQ(got.choices, c.choices) << c.label;
+    }
+}
+
+TEST_F(FileCompletion, EverythingButHiddenNamesForAnEmptyStart) {
+    client::Completion got = client::complete_at_tab("x > ", true);
+    EXPECT_TRUE(got.several);
+    EXPECT_EQ(got.choices,
+              (std::vector<std::string>{"alpha.txt", "alpine.log", "beta.txt", "logs/"}));
+}
+
+}  // namespace
