@@ -212,7 +212,8 @@ void LineEditor::complete_here() {
     last_tab_ = completion.several ? before + completion.insert : std::string();
     decoded_ += completion.insert;
     if (!completion.choices.empty()) {
-        std::fputs(("\n" + in_columns(completion.choices, net::terminal_columns())).c_str(), stdout);
+        std::fputs(("\n" + in_columns(completion.choices, net::terminal_columns())).c_str(),
+                   stdout);
         decoded_ += keys::redisplay;
     } else if (completion.several || completion.insert.empty()) {
         std::fputs("\a", stdout);  // undecided, or nothing fits

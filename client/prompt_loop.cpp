@@ -85,7 +85,7 @@ std::string_view PromptLoop::relay_into(ReplyTarget& target) {
     Watching watching(target_, target);
     try {
         return relay_reply(server_, target.stream(),
-                           target.is_console() ? TextOut::console : TextOut::file);
+                           target.is_console() ? Sink::console : Sink::file);
     } catch (const net::SocketException&) {
         target.flush();
         target.clear_console_line();

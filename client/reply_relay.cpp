@@ -66,7 +66,7 @@ void ReplyRelay::abandon() {
     after_o_ = false;
 }
 
-std::string_view relay_reply(net::ClientSocket& server, std::ostream& text_out, TextOut kind) {
+std::string_view relay_reply(net::ClientSocket& server, std::ostream& text_out, Sink kind) {
     ReplyRelay relay(text_out, kind);
     std::string_view chunk;
     while (!relay.finished()) {

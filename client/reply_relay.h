@@ -12,7 +12,7 @@ class ClientSocket;
 namespace client {
 
 // Where a reply's text goes: the console, or a file of its own.
-enum class TextOut { console, file };
+enum class Sink { console, file };
 
 // Writes one reply, chunk by chunk, to `text_out` (the console itself, or a
 // file) and tells when it has ended: at a chunk that ends with "Ok" or is
@@ -25,8 +25,8 @@ enum class TextOut { console, file };
 // pauses, and when the "k" follows, the prompt is the rest: "k> ".
 class ReplyRelay {
 public:
-    ReplyRelay(std::ostream& text_out, TextOut kind)
-        : out_(text_out), holds_back_o_(kind == TextOut::file) {}
+    ReplyRelay(std::ostream& text_out, Sink kind)
+        : out_(text_out), holds_back_o_(kind == Sink::file) {}
 
     void take(std::string_view chunk);
     bool finished() const { return !prompt_.empty(); }
@@ -53,6 +53,6 @@ private:
 // Receives one whole reply from `server` into `text_out` and returns the
 // prompt that ends it. A failed receive is passed on, since the connection
 // is gone, once whatever was held back has been written.
-std::string_view relay_reply(net::ClientSocket& server, std::ostream& text_out, TextOut kind);
+std::string_view relay_reply(net::ClientSocket& server, std::ostream& text_out, Sink kind);
 
 }  // namespace client

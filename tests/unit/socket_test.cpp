@@ -103,10 +103,10 @@ TEST(ClientSocket, BytesReadAheadPastOkBeginTheNextReply) {
     server.send(first + second);
 
     std::ostringstream shown;
-    EXPECT_EQ(client::relay_reply(client, shown, client::TextOut::file), texts::ok_prompt);
+    EXPECT_EQ(client::relay_reply(client, shown, client::Sink::file), texts::ok_prompt);
     EXPECT_EQ(shown.str(), first.substr(0, 498));
     shown.str("");
-    EXPECT_EQ(client::relay_reply(client, shown, client::TextOut::file), texts::ok_prompt);
+    EXPECT_EQ(client::relay_reply(client, shown, client::Sink::file), texts::ok_prompt);
     EXPECT_EQ(shown.str(), second.substr(0, 700));
 }
 
@@ -121,9 +121,9 @@ TEST(ClientSocket, ReplyBeforeACloseIsRelayedWholeFirst) {
     server.close();
 
     std::ostringstream shown;
-    EXPECT_EQ(client::relay_reply(client, shown, client::TextOut::file), texts::ok_prompt);
+    EXPECT_EQ(client::relay_reply(client, shown, client::Sink::file), texts::ok_prompt);
     EXPECT_EQ(shown.str(), reply.substr(0, 1498));
-    EXPECT_EQ(description_of([&] { client::relay_reply(client, shown, client::TextOut::file); }),
+    EXPECT_EQ(description_of([&] { client::relay_reply(client, shown, client::Sink::file); }),
               texts::could_not_read_socket);
     EXPECT_EQ(shown.str(), reply.substr(0, 1498) + "tail");
 }
