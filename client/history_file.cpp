@@ -1,5 +1,6 @@
 #include "client/history_file.h"
 
+#include "net/platform.h"
 #include "net/texts.h"
 
 #include <fcntl.h>
@@ -39,16 +40,8 @@ int read_whole(int fd, std::string& text) {
     }
 }
 
-int write_whole(int fd, const std::string& text) {
-    for (std::size_t done = 0; done < text.size();) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
+int write_text(int fd, const std::string& text) {
+    return net::write_all(fd, text.data(), text.size());
 }
 
 }  // namespace
@@ -111,7 +104,7 @@ void HistoryFile::append(const std::string& line) {
     if (path_.empty() || failed_)
         return;
     int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    int error = fd < 0 ? errno : write_whole(fd, line + "\n");
+    int error = fd < 0 ? errno : write_text(fd, line + "\n");
     if (fd >= 0 && ::close(fd) != 0 && error == 0)
         error = errno;
     if (error) {
@@ -130,7 +123,7 @@ void HistoryFile::rewrite() {
         text += line + "\n";
     const std::string fresh = path_ + ".new";
     int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    int error = fd < 0 ? errno : write_whole(fd, text);
+    int error = fd < 0 ? errno : write_text(fd, text);
     if (fd >= 0 && ::close(fd) != 0 && error == 0)
         error = errno;
     if (error == 0 && ::rename(fresh.c_str(), path_.c_str()) != 0)

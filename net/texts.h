@@ -34,6 +34,21 @@ constexpr std::string_view hints =
 constexpr std::string_view usage_before_name = "usage: ";
 constexpr std::string_view usage_after_name = " port#\n";
 
+// console-client --help, after the usage line.
+constexpr std::string_view help =
+    "Connects to the command server on the given TCP port of this machine\n"
+    "(127.0.0.1) and sends it each line typed; its reply is shown until it ends\n"
+    "with \"Ok\" or is \"Syntax error\". A line that ends in \"> FILE\" writes that\n"
+    "reply into FILE. \"quit\" or the end of input leaves; \"terminate\" is sent,\n"
+    "and the client leaves after its reply.\n"
+    "\n"
+    "  -h, --help     show this help and leave\n"
+    "      --version  show the version and leave\n"
+    "\n"
+    "At a terminal, lines are edited with history (CONSOLE_CLIENT_HISTORY names\n"
+    "its file; empty keeps none). See console-client(1).\n";
+constexpr std::string_view program_name = "console-client";
+
 // The messages of the connection layer's SocketException.
 constexpr std::string_view could_not_create_socket = "Could not create client socket.";
 constexpr std::string_view could_not_connect = "Could not bind to port.";

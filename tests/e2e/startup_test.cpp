@@ -27,6 +27,30 @@ TEST(Startup, WrongArgumentCountPrintsUsage) {
     }
 }
 
+TEST(Startup, HelpAndVersionAnswerAndEndWell) {
+    for (const char* option : {"--help", "-h"}) {
+        ClientProcess client({option});
+        EXPECT_EQ(client.wait_exit(), 0) << option;
+        const std::string shown = client.output();
+        EXPECT_NE(shown.find(" port#\n\nConnects to the command server"), std::string::npos)
+            << shown;
+        EXPECT_NE(shown.find("--version"), std::string::npos) << shown;
+    }
+    ClientProcess version({"--version"});
+    EXPECT_EQ(version.wait_exit(), 0);
+    EXPECT_EQ(version.output(), "console-client " CONSOLE_CLIENT_VERSION "\n");
+}
+
+// Anything else is a port, read as before: these read as port 0.
+TEST(Startup, OtherArgumentsAreReadAsAPort) {
+    for (const char* argument : {"--helpx", "-v", "x"}) {
+        ClientProcess client({argument});
+        EXPECT_EQ(client.wait_exit(), 1) << argument;
+        EXPECT_EQ(client.output(), hints + "Exception was caught:Could not bind to port.\n\n")
+            << argument;
+    }
+}
+
 TEST(Startup, RefusedConnectionIsReportedAndFails) {
     ClosedPort nobody;
     ClientProcess client({std::to_string(nobody.port())});

@@ -19,12 +19,18 @@ const std::string up = "\x1b[A", left = "\x1b[D", ctrl_left = "\x1b[1;5D", shift
                   f5 = "\x1b[15~", backspace = "\x7f", enter = "\r", tab = "\t", ctrl_c = "\x03",
                   ctrl_d = "\x04";
 
+// The Windows build edits lines through the Windows console, which a
+// pseudo-terminal under Wine is not.
+const char* const windows_terminal = "the Windows console's own line editing is not on a pty";
+
 // The client at a terminal, connected to a fake server that each test
 // drives by hand. History goes nowhere unless the test says where.
 class AtTheTerminal : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (windows_client() || !HAVE_LINE_EDITOR)
+        if (windows_client())
+            GTEST_SKIP() << windows_terminal;
+        if (!HAVE_LINE_EDITOR)
             GTEST_SKIP() << "no line editor in this build";
     }
     void start(TerminalLaunch launch = {}) {
@@ -179,7 +185,9 @@ TEST_F(AtTheTerminal, LongReplyIntoAFileShowsItsProgressThenLeavesNoTrace) {
 // Without the line editor, one line says so before the first prompt, since
 // the arrow keys then put escape bytes into the commands.
 TEST(WithoutTheLineEditor, OneLineSaysSoAtATerminal) {
-    if (windows_client() || HAVE_LINE_EDITOR)
+    if (windows_client())
+        GTEST_SKIP() << windows_terminal;
+    if (HAVE_LINE_EDITOR)
         GTEST_SKIP() << "this build has the line editor";
     Listener listener;
     Terminal terminal(listener.port(), {});

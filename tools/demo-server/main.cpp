@@ -1,4 +1,4 @@
-// demo-server PORT: a small command server on 127.0.0.1 for trying the
+// console-client-demo-server PORT: a small command server on 127.0.0.1 for trying the
 // console client by hand. Serves one client at a time until "terminate".
 // PORT 0 picks a free port; the first line printed names the port taken.
 #include "demo_machine.h"
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     char* end = nullptr;
     long port = argc == 2 ? std::strtol(argv[1], &end, 10) : -1;
     if (argc != 2 || *end != '\0' || port < 0 || port > 65535) {
-        std::printf("usage: demo-server PORT   (0 picks a free port)\n");
+        std::printf("usage: console-client-demo-server PORT   (0 picks a free port)\n");
         return 2;
     }
     net::SocketLibrary library;
@@ -77,10 +77,10 @@ int main(int argc, char** argv) {
         return 1;
     net::LoopbackListener listener(static_cast<int>(port));
     if (!listener.listening()) {
-        std::printf("demo-server: cannot listen on 127.0.0.1:%ld\n", port);
+        std::printf("console-client-demo-server: cannot listen on 127.0.0.1:%ld\n", port);
         return 1;
     }
-    std::printf("demo-server listening on 127.0.0.1:%d\n", listener.port());
+    std::printf("console-client-demo-server listening on 127.0.0.1:%d\n", listener.port());
     std::fflush(stdout);
 
     demo::DemoMachine machine;
