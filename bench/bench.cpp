@@ -204,8 +204,13 @@ void bulk_figures(const Tools& t) {
     write_file(command, big_command);
     const std::string target = "TCP:127.0.0.1:" + t.port;
 
+    // The reply file is removed before each run, outside the timing: else
+    // each contender would pay for truncating the one before it's gigabyte.
     auto speed = [&](std::vector<std::string> cmd, const std::string& in, const std::string& out) {
-        return [=] { return mb / run(cmd, in, out).seconds; };
+        return [=] {
+            ::unlink(file.c_str());
+            return mb / run(cmd, in, out).seconds;
+        };
     };
     auto probe = [&](const char* buffer, const std::string& out) {
         return speed({t.probe, "bulk", t.port, big_command, buffer, "write"}, "/dev/null", out);

@@ -7,8 +7,12 @@
 
 namespace client {
 
-FileBuffer::FileBuffer(std::FILE* file, Ownership ownership) : file_(file), ownership_(ownership) {
-    setp(buffer_, buffer_ + sizeof buffer_);
+FileBuffer::FileBuffer(std::FILE* file, Ownership ownership)
+    : file_(file),
+      ownership_(ownership),
+      pipe_(ownership == owned && net::can_break_pipe(net::descriptor_of(file))),
+      buffer_(new char[size]) {
+    setp(buffer_.get(), buffer_.get() + size);
 }
 
 int FileBuffer::close() {
@@ -50,15 +54,17 @@ int FileBuffer::sync() {
 
 void FileBuffer::drain() {
     auto count = static_cast<std::size_t>(pptr() - pbase());
-    setp(buffer_, buffer_ + sizeof buffer_);
+    setp(buffer_.get(), buffer_.get() + size);
     if (count == 0 || !file_ || error_)
         return;
-    if (ownership_ == owned)
-        note(net::write_all_to_file(net::descriptor_of(file_), buffer_, count));
+    if (pipe_)
+        note(net::write_all_to_pipe(net::descriptor_of(file_), buffer_.get(), count));
+    else if (ownership_ == owned)
+        note(net::write_all(net::descriptor_of(file_), buffer_.get(), count));
     else if (std::fflush(file_) != 0)
         note_failure();
     else
-        note(net::write_all(net::descriptor_of(file_), buffer_, count));
+        note(net::write_all(net::descriptor_of(file_), buffer_.get(), count));
     written_ += count;
     if (written_hook_ && !error_)
         written_hook_(written_);

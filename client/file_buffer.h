@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <streambuf>
 
 namespace client {
@@ -20,6 +21,10 @@ public:
     // receive diagnostic) write to through the C stream as well: that stream
     // is flushed before each of our writes, so that the order holds.
     enum Ownership { owned, borrowed };
+
+    // As large as the socket's read-ahead: one receive's bytes leave in
+    // one write.
+    static constexpr std::size_t size = std::size_t{1} << 18;
 
     FileBuffer(std::FILE* file, Ownership ownership);
     ~FileBuffer() override { close(); }
@@ -45,10 +50,11 @@ private:
 
     std::FILE* file_;
     Ownership ownership_;
+    bool pipe_;  // an owned file whose reader can leave: see net::write_all_to_pipe
     int error_ = 0;
     std::uint64_t written_ = 0;
     std::function<void(std::uint64_t)> written_hook_;
-    char buffer_[1 << 16];
+    std::unique_ptr<char[]> buffer_;
 };
 
 }  // namespace client

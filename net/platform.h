@@ -75,11 +75,16 @@ int descriptor_of(std::FILE* file);
 // write that failed.
 int write_all(int fd, const char* data, std::size_t length);
 
-// The same for a file that is not the client's own standard output: a
-// reader that has gone (a pipe or FIFO) fails the write with the broken-
-// pipe error instead of ending the process, while SIGPIPE's disposition is
-// left as it is for every other write.
-int write_all_to_file(int fd, const char* data, std::size_t length);
+// Whether a write to `fd` can raise SIGPIPE: it is a pipe, a FIFO or a
+// socket. Asked once per file, since the guard below costs three system
+// calls per write, which a regular file has no need of.
+bool can_break_pipe(int fd);
+
+// write_all for such a file that is not the client's own standard output:
+// a reader that has gone fails the write with the broken-pipe error
+// instead of ending the process, while SIGPIPE's disposition is left as it
+// is for every other write.
+int write_all_to_pipe(int fd, const char* data, std::size_t length);
 
 // Whether standard output is a terminal, and how many columns it has (80
 // when that cannot be told).

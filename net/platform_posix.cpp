@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <cerrno>
 
@@ -88,10 +89,15 @@ int write_all(int fd, const char* data, std::size_t length) {
     return 0;
 }
 
+bool can_break_pipe(int fd) {
+    struct stat status;
+    return ::fstat(fd, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
+
 // SIGPIPE is blocked around the write, and one that the write raised is
 // taken while still blocked, so that it is never delivered; one that was
 // pending before stays pending.
-int write_all_to_file(int fd, const char* data, std::size_t length) {
+int write_all_to_pipe(int fd, const char* data, std::size_t length) {
     sigset_t pipe_signal, previous, pending;
     sigemptyset(&pipe_signal);
     sigaddset(&pipe_signal, SIGPIPE);

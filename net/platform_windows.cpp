@@ -72,7 +72,11 @@ int write_all(int fd, const char* data, std::size_t length) {
 }
 
 // Windows raises no SIGPIPE: a write to a pipe without a reader only fails.
-int write_all_to_file(int fd, const char* data, std::size_t length) {
+bool can_break_pipe(int) {
+    return false;
+}
+
+int write_all_to_pipe(int fd, const char* data, std::size_t length) {
     return write_all(fd, data, length);
 }
 

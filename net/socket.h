@@ -17,8 +17,9 @@ public:
     // The most one chunk holds: what one receive of the conversation reads.
     static constexpr std::size_t max_chunk = 500;
     // What one receive call of the system asks for. Chunks are handed out of
-    // it, so a bulk reply costs one call per buffer, not one per chunk.
-    static constexpr std::size_t read_ahead_size = std::size_t{1} << 16;
+    // it, so a bulk reply costs one call per buffer, not one per chunk. The
+    // size is the bench's: into a file, 256 KiB beat 64 KiB.
+    static constexpr std::size_t read_ahead_size = std::size_t{1} << 18;
 
     Socket();
     virtual ~Socket();
