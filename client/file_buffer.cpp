@@ -57,14 +57,12 @@ void FileBuffer::drain() {
     setp(buffer_.get(), buffer_.get() + size);
     if (count == 0 || !file_ || error_)
         return;
-    if (pipe_)
-        note(net::write_all_to_pipe(net::descriptor_of(file_), buffer_.get(), count));
-    else if (ownership_ == owned)
-        note(net::write_all(net::descriptor_of(file_), buffer_.get(), count));
-    else if (std::fflush(file_) != 0)
+    const int fd = net::descriptor_of(file_);
+    if (ownership_ == borrowed && std::fflush(file_) != 0)
         note_failure();
     else
-        note(net::write_all(net::descriptor_of(file_), buffer_.get(), count));
+        note(pipe_ ? net::write_all_to_pipe(fd, buffer_.get(), count)
+                   : net::write_all(fd, buffer_.get(), count));
     written_ += count;
     if (written_hook_ && !error_)
         written_hook_(written_);

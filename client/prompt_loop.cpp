@@ -32,18 +32,19 @@ PromptLoop::PromptLoop(net::ClientSocket& server, LineReader& reader, std::ostre
     : server_(server), reader_(reader), console_(console), progress_(console_is_terminal) {
     // What the reply has brought so far must be on screen, and in its file,
     // whenever we wait: a client killed then leaves every byte that came.
-    server_.on_wait([this] {
-        if (target_)
-            target_->flush();
-        console_.flush();
-    });
-    server_.on_report([this] {
-        if (target_) {
-            target_->flush();
+    server_.on_wait([this] { bring_out(false); });
+    server_.on_report([this] { bring_out(true); });
+}
+
+// Writes out what the reply has brought so far, into its file and onto the
+// console; `before_a_message` also takes the status line off the console.
+void PromptLoop::bring_out(bool before_a_message) {
+    if (target_) {
+        target_->flush();
+        if (before_a_message)
             target_->clear_console_line();
-        }
-        console_.flush();
-    });
+    }
+    console_.flush();
 }
 
 void PromptLoop::run() {
@@ -87,8 +88,7 @@ std::string_view PromptLoop::relay_into(ReplyTarget& target) {
         return relay_reply(server_, target.stream(),
                            target.is_console() ? Sink::console : Sink::file);
     } catch (const net::SocketException&) {
-        target.flush();
-        target.clear_console_line();
+        bring_out(true);
         console_ << texts::receive_failed;
         throw;
     }

@@ -30,6 +30,7 @@ private:
     std::string_view handle(const std::string& line);
     // Relays one reply into `target`; "Exception!" when it is cut off.
     std::string_view relay_into(ReplyTarget& target);
+    void bring_out(bool before_a_message);
 
     net::ClientSocket& server_;
     LineReader& reader_;
