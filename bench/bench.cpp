@@ -1,6 +1,6 @@
 // Prints the bench figures of the client beside baselines run in the same
 // session, interleaved with ours so that machine noise cancels.
-//   bench CLIENT PROBE SOCAT DIR
+//   bench CLIENT PROBE SOCAT NC DIR [bulk|trips|memory|start-up]...
 #include "net/loopback_listener.h"
 
 #include <fcntl.h>
@@ -205,7 +205,7 @@ void bulk_figures(const Tools& t) {
     const std::string target = "TCP:127.0.0.1:" + t.port;
 
     // The reply file is removed before each run, outside the timing: else
-    // each contender would pay for truncating the one before it's gigabyte.
+    // each contender would pay for truncating the gigabyte of the one before it.
     auto speed = [&](std::vector<std::string> cmd, const std::string& in, const std::string& out) {
         return [=] {
             ::unlink(file.c_str());
