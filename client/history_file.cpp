@@ -40,8 +40,16 @@ int read_whole(int fd, std::string& text) {
     }
 }
 
-int write_text(int fd, const std::string& text) {
-    return net::write_all(fd, text.data(), text.size());
+// Opens `path` with `flags` (made private to the user when it is created),
+// writes `text` and closes it. Returns 0 or the error number that stopped it.
+int write_file(const std::string& path, int flags, const std::string& text) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0600);
+    if (fd < 0)
+        return errno;
+    int error = net::write_all(fd, text.data(), text.size());
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
 }
 
 }  // namespace
@@ -103,11 +111,7 @@ void HistoryFile::append(const std::string& line) {
         lines_.pop_front();
     if (path_.empty() || failed_)
         return;
-    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    int error = fd < 0 ? errno : write_text(fd, line + "\n");
-    if (fd >= 0 && ::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error) {
+    if (int error = write_file(path_, O_APPEND, line + "\n")) {
         fail(texts::could_not_write_history, error);
         return;
     }
@@ -122,10 +126,7 @@ void HistoryFile::rewrite() {
     for (const std::string& line : lines_)
         text += line + "\n";
     const std::string fresh = path_ + ".new";
-    int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    int error = fd < 0 ? errno : write_text(fd, text);
-    if (fd >= 0 && ::close(fd) != 0 && error == 0)
-        error = errno;
+    int error = write_file(fresh, O_TRUNC, text);
     if (error == 0 && ::rename(fresh.c_str(), path_.c_str()) != 0)
         error = errno;
     if (error) {

@@ -38,16 +38,21 @@ private:
     std::streambuf* previous_;
 };
 
+void print_usage(const char* name) {
+    std::cout << texts::usage_before_name << name << texts::usage_after_name;
+}
+
 // --help, -h and --version answer and end the run; any other argument is
 // a port, read as the conversation's port always is.
 bool answered_option(const std::string& argument, const char* name) {
-    if (argument == "--help" || argument == "-h")
-        std::cout << texts::usage_before_name << name << texts::usage_after_name << '\n'
-                  << texts::help;
-    else if (argument == "--version")
+    if (argument == "--help" || argument == "-h") {
+        print_usage(name);
+        std::cout << '\n' << texts::help;
+    } else if (argument == "--version") {
         std::cout << texts::program_name << ' ' << CONSOLE_CLIENT_VERSION << '\n';
-    else
+    } else {
         return false;
+    }
     std::cout.flush();
     return true;
 }
@@ -58,7 +63,8 @@ int run(int argc, char** argv) {
     net::open_missing_standard_streams();
     const char* name = argc > 0 && argv[0] ? argv[0] : texts::program_name.data();
     if (argc != 2) {
-        std::cout << texts::usage_before_name << name << texts::usage_after_name << std::flush;
+        print_usage(name);
+        std::cout.flush();
         return 1;
     }
     if (answered_option(argv[1], name))
