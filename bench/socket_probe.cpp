@@ -2,8 +2,9 @@
 //   socket_probe bulk PORT COMMAND BUFFER [write]
 //                                           send COMMAND, receive with a
 //                                           BUFFER-byte buffer until closed;
-//                                           with "write", write what came to
-//                                           standard output in 64 KiB writes
+//                                           with "write", write what each
+//                                           receive brought to standard output
+//                                           in one write
 //   socket_probe roundtrip PORT COUNT       COUNT times: send "x", receive
 //                                           until the reply ends in "Ok"
 //   socket_probe connect PORT               connect, print "Ok> ", leave
@@ -33,6 +34,17 @@ int connect_to(int port) {
     return s;
 }
 
+bool write_all(const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(1, data, size);
+        if (n < 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,13 +59,11 @@ int main(int argc, char** argv) {
     if (mode == "bulk" && (argc == 5 || argc == 6)) {
         std::vector<char> buffer(static_cast<std::size_t>(std::atoi(argv[4])));
         const bool write = argc == 6;
-        static char out[1 << 16];
-        std::setvbuf(stdout, out, _IOFBF, sizeof out);
         ::send(s, argv[3], std::strlen(argv[3]), MSG_NOSIGNAL);
         ssize_t n;
         while ((n = ::recv(s, buffer.data(), buffer.size(), 0)) > 0)
-            if (write)
-                std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), stdout);
+            if (write && !write_all(buffer.data(), static_cast<std::size_t>(n)))
+                return 1;
         return 0;
     }
     if (mode == "roundtrip" && argc == 4) {

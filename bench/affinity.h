@@ -1,0 +1,14 @@
+#pragma once
+
+#include <pthread.h>
+
+namespace bench {
+
+// Makes a thread runnable on `cpu` alone, or with -1 on every CPU the bench
+// was given at start. A process started from a pinned thread inherits the pin.
+void pin_thread(pthread_t thread, int cpu);
+void pin_this_thread(int cpu);
+// The CPU pinned figures run on: BENCH_CPU, or the last one the bench was given.
+int pinning_cpu();
+
+}  // namespace bench

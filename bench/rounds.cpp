@@ -1,0 +1,138 @@
+#include "bench/rounds.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+extern char** environ;
+
+namespace bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+pid_t spawn(const std::vector<std::string>& command, const posix_spawn_file_actions_t* actions) {
+    std::vector<char*> argv;
+    for (const std::string& word : command)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        std::exit(1);
+    }
+    return pid;
+}
+
+double seconds_of(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+// The value at fraction `at` (0 to 1) of the sorted values.
+double quantile(std::vector<double> values, double at) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(at * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+double median_of(const std::vector<Sample>& samples, double Sample::*field) {
+    std::vector<double> values;
+    for (const Sample& s : samples)
+        values.push_back(s.*field);
+    return quantile(values, 0.5);
+}
+
+void print_header(const Figure& figure, int rounds) {
+    std::printf("%s, %d rounds\n  %-36s %10s", figure.title.c_str(), rounds, "",
+                figure.unit.c_str());
+    if (figure.cpu_scale != 0)
+        std::printf("  %15s  %15s", ("user " + figure.cpu_unit).c_str(),
+                    ("sys " + figure.cpu_unit).c_str());
+    std::printf("  ratio [quartiles]\n");
+}
+
+void print_line(const Figure& figure, const std::string& name, const std::vector<Sample>& s) {
+    std::printf("  %-36s %10.2f", name.c_str(), median_of(s, &Sample::value));
+    if (figure.cpu_scale != 0)
+        std::printf("  %15.3f  %15.3f", median_of(s, &Sample::user) * figure.cpu_scale,
+                    median_of(s, &Sample::system) * figure.cpu_scale);
+}
+
+}  // namespace
+
+Run run(const std::vector<std::string>& command, const std::string& in, const std::string& out) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    auto start = Clock::now();
+    pid_t pid = spawn(command, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    int status;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    Run r;
+    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    r.user = seconds_of(usage.ru_utime);
+    r.system = seconds_of(usage.ru_stime);
+    r.peak_kib = usage.ru_maxrss;
+    return r;
+}
+
+double until_prompt(const std::vector<std::string>& command) {
+    int out[2], in[2];
+    if (::pipe(out) != 0 || ::pipe(in) != 0)
+        std::exit(1);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    auto start = Clock::now();
+    pid_t pid = spawn(command, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    std::string seen;
+    char buffer[4096];
+    ssize_t n;
+    while (seen.find("Ok> ") == std::string::npos &&
+           (n = ::read(out[0], buffer, sizeof buffer)) > 0)
+        seen.append(buffer, static_cast<std::size_t>(n));
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ::close(in[1]);
+    ::close(out[0]);
+    ::waitpid(pid, nullptr, 0);
+    return seconds;
+}
+
+void report(const Figure& figure, const std::vector<Contender>& contenders, int rounds) {
+    for (const Contender& c : contenders)
+        c.measure();
+    std::vector<std::vector<Sample>> results(contenders.size());
+    for (int i = 0; i < rounds; ++i)
+        for (std::size_t c = 0; c < contenders.size(); ++c)
+            results[c].push_back(contenders[c].measure());
+    print_header(figure, rounds);
+    for (std::size_t c = 0; c < contenders.size(); ++c) {
+        print_line(figure, contenders[c].name, results[c]);
+        if (c > 0) {
+            std::vector<double> ratios;
+            for (int i = 0; i < rounds; ++i)
+                ratios.push_back(results[0][i].value / results[c][i].value);
+            std::printf("  %.2f [%.2f-%.2f]", quantile(ratios, 0.5), quantile(ratios, 0.25),
+                        quantile(ratios, 0.75));
+        }
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace bench

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// What one run of a contender gave: its figure (a rate, a size or a time)
+// and the CPU seconds the process spent in user and in system mode.
+struct Sample {
+    double value = 0;
+    double user = 0;
+    double system = 0;
+};
+
+struct Contender {
+    std::string name;
+    std::function<Sample()> measure;
+};
+
+// How a figure is printed. CPU seconds are shown multiplied by
+// `cpu_scale`, in `cpu_unit` ("s/GB", "us/command"), when it is not 0.
+struct Figure {
+    std::string title;
+    std::string unit;
+    double cpu_scale = 0;
+    std::string cpu_unit;
+};
+
+// A command's run with standard input and output from and to files.
+struct Run {
+    double seconds = 0;
+    double user = 0;
+    double system = 0;
+    long peak_kib = 0;
+};
+Run run(const std::vector<std::string>& command, const std::string& in, const std::string& out);
+
+// Seconds from the start of a command until its output shows "Ok> ".
+double until_prompt(const std::vector<std::string>& command);
+
+// One warm-up, then `rounds` rounds in which each contender runs once, so
+// that the machine's drift falls on all alike. Prints each contender's
+// median figure and CPU times, and for every one after the first the
+// median of the rounds' ratios first / it, with the quartiles: a ratio
+// taken within one round is not moved by drift between rounds.
+void report(const Figure& figure, const std::vector<Contender>& contenders, int rounds);
+
+}  // namespace bench
