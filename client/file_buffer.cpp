@@ -7,12 +7,13 @@
 
 namespace client {
 
-FileBuffer::FileBuffer(std::FILE* file, Ownership ownership)
+FileBuffer::FileBuffer(std::FILE* file, Ownership ownership, std::size_t size)
     : file_(file),
       ownership_(ownership),
       pipe_(ownership == owned && net::can_break_pipe(net::descriptor_of(file))),
-      buffer_(new char[size]) {
-    setp(buffer_.get(), buffer_.get() + size);
+      buffer_(new char[size]),
+      size_(size) {
+    setp(buffer_.get(), buffer_.get() + size_);
 }
 
 int FileBuffer::close() {
@@ -54,7 +55,7 @@ int FileBuffer::sync() {
 
 void FileBuffer::drain() {
     auto count = static_cast<std::size_t>(pptr() - pbase());
-    setp(buffer_.get(), buffer_.get() + size);
+    setp(buffer_.get(), buffer_.get() + size_);
     if (count == 0 || !file_ || error_)
         return;
     const int fd = net::descriptor_of(file_);

@@ -22,11 +22,9 @@ public:
     // is flushed before each of our writes, so that the order holds.
     enum Ownership { owned, borrowed };
 
-    // As large as the socket's read-ahead: one receive's bytes leave in
-    // one write.
-    static constexpr std::size_t size = std::size_t{1} << 18;
-
-    FileBuffer(std::FILE* file, Ownership ownership);
+    // `size`: as large as what one receive of the socket asks for, so that
+    // one receive's bytes leave in one write.
+    FileBuffer(std::FILE* file, Ownership ownership, std::size_t size);
     ~FileBuffer() override { close(); }
     FileBuffer(const FileBuffer&) = delete;
     FileBuffer& operator=(const FileBuffer&) = delete;
@@ -55,6 +53,7 @@ private:
     std::uint64_t written_ = 0;
     std::function<void(std::uint64_t)> written_hook_;
     std::unique_ptr<char[]> buffer_;
+    std::size_t size_;
 };
 
 }  // namespace client

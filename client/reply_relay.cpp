@@ -68,6 +68,7 @@ void ReplyRelay::abandon() {
 
 std::string_view relay_reply(net::ClientSocket& server, std::ostream& text_out, Sink kind) {
     ReplyRelay relay(text_out, kind);
+    server.set_receive_size(kind == Sink::file ? file_receive_size : console_receive_size);
     std::string_view chunk;
     while (!relay.finished()) {
         try {

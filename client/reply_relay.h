@@ -14,6 +14,14 @@ namespace client {
 // Where a reply's text goes: the console, or a file of its own.
 enum class Sink { console, file };
 
+// What one receive asks for, by the reply's destination. To the console,
+// 16 to 64 KiB beat 256 KiB to 1 MiB by a fifth or more: a long copy out of
+// the socket holds its lock, and the reader ends up doing the sender's
+// transmit work. Into a file, 1 MiB receives and writes beat 256 KiB by a
+// fifth or more: fewer and larger page-cache writes.
+constexpr std::size_t console_receive_size = std::size_t{1} << 16;
+constexpr std::size_t file_receive_size = std::size_t{1} << 20;
+
 // Writes one reply, chunk by chunk, to `text_out` (the console itself, or a
 // file) and tells when it has ended: at a chunk that ends with "Ok" or is
 // "Syntax error", and also where such a marker was cut between two

@@ -23,6 +23,9 @@ public:
     // The same, as a view that is valid until the next receive.
     ClientSocket& operator>>(std::string_view& text);
 
+    // What each receive call asks for from now on (see Socket).
+    using Socket::set_receive_size;
+
     // Runs `hook` whenever a receive is about to wait for the server, so
     // that what has been received so far can be shown and written first.
     void on_wait(std::function<void()> hook) { set_wait_hook(std::move(hook)); }

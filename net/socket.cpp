@@ -48,12 +48,13 @@ bool Socket::send(const std::string& text) {
 // that the wait hook runs only when the peer has nothing for us yet.
 // Returns the count, 0 or -1.
 transfer_size Socket::receive_ahead() {
+    // Only the pages a receive fills are ever touched.
     if (!ahead_)
-        ahead_.reset(new char[read_ahead_size]);
+        ahead_.reset(new char[read_ahead_capacity]);
     ahead_begin_ = ahead_end_ = 0;
     bool wait = false;
     for (;;) {
-        transfer_size n = receive_some(sock, ahead_.get(), read_ahead_size, wait);
+        transfer_size n = receive_some(sock, ahead_.get(), receive_size_, wait);
         if (n >= 0) {
             ahead_end_ = static_cast<std::size_t>(n);
             nul_at_ = first_nul_from(0);
@@ -68,6 +69,10 @@ transfer_size Socket::receive_ahead() {
             wait_hook_();
         wait = true;
     }
+}
+
+void Socket::set_receive_size(std::size_t size) {
+    receive_size_ = std::clamp<std::size_t>(size, 1, read_ahead_capacity);
 }
 
 std::size_t Socket::first_nul_from(std::size_t at) const {

@@ -16,10 +16,12 @@ class Socket {
 public:
     // The most one chunk holds: what one receive of the conversation reads.
     static constexpr std::size_t max_chunk = 500;
-    // What one receive call of the system asks for. Chunks are handed out of
-    // it, so a bulk reply costs one call per buffer, not one per chunk. The
-    // size is the bench's: into a file, 256 KiB beat 64 KiB.
-    static constexpr std::size_t read_ahead_size = std::size_t{1} << 18;
+    // The most one receive call of the system asks for. Chunks are handed
+    // out of what it brought, so a bulk reply costs one call per receive,
+    // not one per chunk.
+    static constexpr std::size_t read_ahead_capacity = std::size_t{1} << 20;
+    // What a receive call asks for until set_receive_size() says otherwise.
+    static constexpr std::size_t default_receive_size = std::size_t{1} << 16;
 
     Socket();
     virtual ~Socket();
@@ -42,6 +44,9 @@ public:
     // valid until the next receive: the relay's path, which copies nothing.
     int recv(std::string_view& text);
 
+    // What each receive call asks for from now on (1 to read_ahead_capacity).
+    void set_receive_size(std::size_t size);
+
     // Called just before a receive has to wait for the peer.
     void set_wait_hook(std::function<void()> hook) { wait_hook_ = std::move(hook); }
     // Called just before the diagnostic line of a failed receive is printed.
@@ -58,6 +63,7 @@ private:
     std::function<void()> report_hook_;
     // Bytes received but not handed out yet: [ahead_begin_, ahead_end_).
     std::unique_ptr<char[]> ahead_;
+    std::size_t receive_size_ = default_receive_size;
     std::size_t ahead_begin_ = 0;
     std::size_t ahead_end_ = 0;
     // Where the first NUL byte at or after ahead_begin_ is; ahead_end_ when
