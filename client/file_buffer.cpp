@@ -7,13 +7,12 @@
 
 namespace client {
 
-FileBuffer::FileBuffer(std::FILE* file, Ownership ownership, std::size_t size)
+FileBuffer::FileBuffer(std::FILE* file, Ownership ownership)
     : file_(file),
       ownership_(ownership),
       pipe_(ownership == owned && net::can_break_pipe(net::descriptor_of(file))),
-      buffer_(new char[size]),
-      size_(size) {
-    setp(buffer_.get(), buffer_.get() + size_);
+      buffer_(new char[size]) {
+    setp(buffer_.get(), buffer_.get() + size);
 }
 
 int FileBuffer::close() {
@@ -26,14 +25,17 @@ int FileBuffer::close() {
     return error_;
 }
 
-// The relay's per-chunk path: most chunks fit in what is left of the buffer.
 std::streamsize FileBuffer::xsputn(const char* data, std::streamsize count) {
-    if (count <= epptr() - pptr()) {
-        std::memcpy(pptr(), data, static_cast<std::size_t>(count));
+    const auto length = static_cast<std::size_t>(count);
+    if (length >= direct_from || count > epptr() - pptr())
+        drain();
+    if (length >= direct_from) {
+        write_out(data, length);
+    } else {
+        std::memcpy(pptr(), data, length);
         pbump(static_cast<int>(count));
-        return count;
     }
-    return std::streambuf::xsputn(data, count);
+    return count;
 }
 
 FileBuffer::int_type FileBuffer::overflow(int_type c) {
@@ -55,15 +57,18 @@ int FileBuffer::sync() {
 
 void FileBuffer::drain() {
     auto count = static_cast<std::size_t>(pptr() - pbase());
-    setp(buffer_.get(), buffer_.get() + size_);
+    setp(buffer_.get(), buffer_.get() + size);
+    write_out(buffer_.get(), count);
+}
+
+void FileBuffer::write_out(const char* data, std::size_t count) {
     if (count == 0 || !file_ || error_)
         return;
     const int fd = net::descriptor_of(file_);
     if (ownership_ == borrowed && std::fflush(file_) != 0)
         note_failure();
     else
-        note(pipe_ ? net::write_all_to_pipe(fd, buffer_.get(), count)
-                   : net::write_all(fd, buffer_.get(), count));
+        note(pipe_ ? net::write_all_to_pipe(fd, data, count) : net::write_all(fd, data, count));
     written_ += count;
     if (written_hook_ && !error_)
         written_hook_(written_);

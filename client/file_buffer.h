@@ -8,11 +8,13 @@
 
 namespace client {
 
-// A stream buffer of our own over a C file: output collects in a large
-// buffer and goes out to the file's descriptor in large writes, the only
-// place where bytes leave the client. It remembers why the first write
-// failed, since errno is long overwritten by the time a reply has ended;
-// later writes are dropped, so that a reply is still read to its end.
+// A stream buffer of our own over a C file, the only place where bytes
+// leave the client: small pieces collect in a buffer, and a large one (the
+// relay's run of a reply) goes out to the file's descriptor from where it
+// lies, after what is buffered, without being copied. It remembers why the
+// first write failed, since errno is long overwritten by the time a reply
+// has ended; later writes are dropped, so that a reply is still read to
+// its end.
 class FileBuffer : public std::streambuf {
 public:
     // An owned file is one the client opened for a reply: it is closed at
@@ -22,9 +24,12 @@ public:
     // is flushed before each of our writes, so that the order holds.
     enum Ownership { owned, borrowed };
 
-    // `size`: as large as what one receive of the socket asks for, so that
-    // one receive's bytes leave in one write.
-    FileBuffer(std::FILE* file, Ownership ownership, std::size_t size);
+    // The buffer holds prompts, messages and the short pieces of replies.
+    static constexpr std::size_t size = std::size_t{1} << 16;
+    // From this size on, a piece is written out as it lies.
+    static constexpr std::size_t direct_from = std::size_t{1} << 12;
+
+    FileBuffer(std::FILE* file, Ownership ownership);
     ~FileBuffer() override { close(); }
     FileBuffer(const FileBuffer&) = delete;
     FileBuffer& operator=(const FileBuffer&) = delete;
@@ -43,6 +48,7 @@ protected:
 
 private:
     void drain();
+    void write_out(const char* data, std::size_t count);
     void note(int error);  // 0 is no failure
     void note_failure();   // a C stream call failed: errno tells why
 
@@ -53,7 +59,6 @@ private:
     std::uint64_t written_ = 0;
     std::function<void(std::uint64_t)> written_hook_;
     std::unique_ptr<char[]> buffer_;
-    std::size_t size_;
 };
 
 }  // namespace client

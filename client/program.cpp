@@ -4,7 +4,6 @@
 #include "client/line_reader.h"
 #include "client/port_argument.h"
 #include "client/prompt_loop.h"
-#include "client/reply_relay.h"
 #include "net/client_socket.h"
 #include "net/platform.h"
 #include "net/socket_library.h"
@@ -23,7 +22,7 @@ namespace {
 // receive diagnostic, so the order on the console stays as written.
 class ConsoleBuffer {
 public:
-    ConsoleBuffer() : buffer_(stdout, FileBuffer::borrowed, console_receive_size) {
+    ConsoleBuffer() : buffer_(stdout, FileBuffer::borrowed) {
         std::ios::sync_with_stdio(false);
         previous_ = std::cout.rdbuf(&buffer_);
     }

@@ -3,6 +3,8 @@
 #include "net/client_socket.h"
 #include "net/texts.h"
 
+#include <algorithm>
+#include <cstring>
 #include <ostream>
 
 namespace client {
@@ -11,9 +13,9 @@ namespace {
 constexpr char ok_first = texts::ok.front();
 constexpr char ok_last = texts::ok.back();
 
-// Straight to the stream's buffer: this is the per-chunk path, and the
-// targets keep no state in the stream itself (a file target records its
-// own write errors).
+// Straight to the stream's buffer, which writes a large piece out from
+// where it lies (see FileBuffer); the targets keep no state in the stream
+// itself (a file target records its own write errors).
 void emit(std::ostream& out, const char* data, std::size_t count) {
     out.rdbuf()->sputn(data, static_cast<std::streamsize>(count));
 }
@@ -22,6 +24,52 @@ bool ends_with_ok(std::string_view chunk) {
     std::size_t n = chunk.size();
     return n >= 2 && chunk[n - 2] == ok_first && chunk[n - 1] == ok_last;
 }
+
+char* first_nul(char* from, char* end) {
+    void* nul = std::memchr(from, '\0', static_cast<std::size_t>(end - from));
+    return nul ? static_cast<char*>(nul) : end;
+}
+
+// Full chunks from `chunk` on, wholly before `limit` (the next NUL, or the
+// run's end), that neither end with "Ok" nor end in "O": while nothing
+// else is being followed, each is text to write whole and changes nothing.
+// Returns where the first other chunk begins.
+char* skip_plain_chunks(char* chunk, const char* limit) {
+    constexpr std::size_t n = net::Socket::max_chunk;
+    while (static_cast<std::size_t>(limit - chunk) >= n && chunk[n - 1] != ok_first &&
+           !(chunk[n - 1] == ok_last && chunk[n - 2] == ok_first))
+        chunk += n;
+    return chunk;
+}
+
+// Output gathered in place, in the received bytes themselves: text that
+// follows on from what is gathered costs nothing, and only text behind a
+// gap (the rest of a chunk cut short by a NUL, a held-back "O") is moved up.
+class Gathered {
+public:
+    explicit Gathered(char* run) : begin_(run), end_(run) {}
+    const char* data() const { return begin_; }
+    std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
+
+    void append(const char* from, std::size_t count) {
+        if (from != end_)
+            std::memmove(end_, from, count);
+        end_ += count;
+    }
+    // The held-back "O", before the chunk at `chunk`: into the gap that it
+    // left, or, when it was held from the run before, into the spare byte
+    // before this run (nothing is gathered yet then).
+    void put_o(const char* chunk) {
+        if (end_ == chunk)
+            *--begin_ = ok_first;
+        else
+            *end_++ = ok_first;
+    }
+
+private:
+    char* begin_;
+    char* end_;
+};
 
 }  // namespace
 
@@ -34,30 +82,68 @@ void ReplyRelay::follow_syntax_error(std::string_view chunk) {
         syntax_seen_ = std::string::npos;
 }
 
-void ReplyRelay::take(std::string_view chunk) {
+ReplyRelay::Output ReplyRelay::step(std::string_view chunk) {
+    Output out{false, 0};
     // A chunk that began with a NUL byte has no text and changes nothing.
     if (chunk.empty())
-        return;
+        return out;
     if (after_o_) {
         after_o_ = false;
         if (chunk.size() == 1 && chunk[0] == ok_last) {
             prompt_ = holds_back_o_ ? texts::ok_prompt : texts::ok_prompt.substr(1);
-            return;
+            return out;
         }
-        if (holds_back_o_)
-            emit(out_, &ok_first, 1);
+        out.held_o = holds_back_o_;
     }
     follow_syntax_error(chunk);
 
     if (ends_with_ok(chunk)) {
-        emit(out_, chunk.data(), chunk.size() - 2);
+        out.text = chunk.size() - 2;
         prompt_ = texts::ok_prompt;
-        return;
+        return out;
     }
     after_o_ = chunk.back() == ok_first;
-    emit(out_, chunk.data(), chunk.size() - (after_o_ && holds_back_o_));
+    out.text = chunk.size() - (after_o_ && holds_back_o_);
     if (chunk == texts::syntax_error || syntax_seen_ == texts::syntax_error.size())
         prompt_ = texts::syntax_error_prompt;
+    return out;
+}
+
+void ReplyRelay::take(std::string_view chunk) {
+    const Output out = step(chunk);
+    if (out.held_o)
+        emit(out_, &ok_first, 1);
+    emit(out_, chunk.data(), out.text);
+}
+
+// One scan over the run: the NUL search runs once to the next NUL, and
+// between NULs the plain chunks are passed over by their last two bytes.
+std::size_t ReplyRelay::take_run(char* run, std::size_t size) {
+    char* const end = run + size;
+    char* nul = first_nul(run, end);
+    Gathered out(run);
+    char* chunk = run;
+    while (chunk < end && !finished()) {
+        if (plain()) {
+            char* const stop = skip_plain_chunks(chunk, nul);
+            out.append(chunk, static_cast<std::size_t>(stop - chunk));
+            if ((chunk = stop) == end)
+                break;
+        }
+        char* const chunk_end =
+            chunk + std::min(net::Socket::max_chunk, static_cast<std::size_t>(end - chunk));
+        const Output taken = step(std::string_view(chunk, static_cast<std::size_t>(
+                                                              std::min(nul, chunk_end) - chunk)));
+        if (taken.held_o)
+            out.put_o(chunk);
+        out.append(chunk, taken.text);
+        if (nul < chunk_end)
+            nul = first_nul(chunk_end, end);
+        chunk = chunk_end;
+    }
+    if (out.size() > 0)
+        emit(out_, out.data(), out.size());
+    return static_cast<std::size_t>(chunk - run);
 }
 
 void ReplyRelay::abandon() {
@@ -66,18 +152,21 @@ void ReplyRelay::abandon() {
     after_o_ = false;
 }
 
+// Each run of received bytes is taken whole: what it brings leaves in one
+// write, straight from the socket's read-ahead buffer.
 std::string_view relay_reply(net::ClientSocket& server, std::ostream& text_out, Sink kind) {
     ReplyRelay relay(text_out, kind);
     server.set_receive_size(kind == Sink::file ? file_receive_size : console_receive_size);
-    std::string_view chunk;
     while (!relay.finished()) {
+        char* run = nullptr;
+        std::size_t size = 0;
         try {
-            server >> chunk;
+            size = server.receive_run(run);
         } catch (const net::SocketException&) {
             relay.abandon();
             throw;
         }
-        relay.take(chunk);
+        server.hand_out(relay.take_run(run, size));
     }
     return relay.prompt();
 }

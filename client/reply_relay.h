@@ -36,7 +36,14 @@ public:
     ReplyRelay(std::ostream& text_out, Sink kind)
         : out_(text_out), holds_back_o_(kind == Sink::file) {}
 
+    // One chunk's text.
     void take(std::string_view chunk);
+    // The chunks of a run of received bytes, [run, run + size), as
+    // net::Socket::recv_run hands them out, up to the one that ends the
+    // reply. What they bring is gathered in place (in the run, and in the
+    // spare byte before it) and written in one piece. Returns the count of
+    // bytes taken: the whole run, or up to the end of the reply's last chunk.
+    std::size_t take_run(char* run, std::size_t size);
     bool finished() const { return !prompt_.empty(); }
     // What the console shows once the reply has ended: "Ok> " after "Ok"
     // ("k> " where the "O" shows already), "\nOk> " after "Syntax error";
@@ -46,7 +53,15 @@ public:
     void abandon();
 
 private:
+    // What one chunk's text brings out: the "O" held back before it, or
+    // not, then its first `text` bytes.
+    struct Output {
+        bool held_o;
+        std::size_t text;
+    };
+    Output step(std::string_view chunk);
     void follow_syntax_error(std::string_view chunk);
+    bool plain() const { return !after_o_ && syntax_seen_ == std::string::npos; }
 
     std::ostream& out_;
     const bool holds_back_o_;

@@ -2,7 +2,6 @@
 
 #include "client/file_buffer.h"
 #include "client/progress_line.h"
-#include "client/reply_relay.h"
 #include "net/platform.h"
 #include "net/texts.h"
 
@@ -27,8 +26,7 @@ std::string message(std::string_view what, const std::string& name, int error) {
 
 class FileStream {
 public:
-    explicit FileStream(std::FILE* file)
-        : buffer(file, FileBuffer::owned, file_receive_size), stream(&buffer) {}
+    explicit FileStream(std::FILE* file) : buffer(file, FileBuffer::owned), stream(&buffer) {}
     FileBuffer buffer;
     std::ostream stream;
 };

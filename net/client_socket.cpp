@@ -29,4 +29,11 @@ ClientSocket& ClientSocket::operator>>(std::string_view& text) {
     return *this;
 }
 
+std::size_t ClientSocket::receive_run(char*& run) {
+    const std::size_t size = recv_run(run);
+    if (size == 0)
+        throw SocketException(std::string(texts::could_not_read_socket));
+    return size;
+}
+
 }  // namespace net

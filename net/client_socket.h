@@ -22,6 +22,10 @@ public:
     ClientSocket& operator>>(std::string& text);
     // The same, as a view that is valid until the next receive.
     ClientSocket& operator>>(std::string_view& text);
+    // Every byte received and not handed out yet, as one run of chunks
+    // (see Socket::recv_run); returns its size, or throws as >> does.
+    std::size_t receive_run(char*& run);
+    using Socket::hand_out;
 
     // What each receive call asks for from now on (see Socket).
     using Socket::set_receive_size;

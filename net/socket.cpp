@@ -50,14 +50,14 @@ bool Socket::send(const std::string& text) {
 transfer_size Socket::receive_ahead() {
     // Only the pages a receive fills are ever touched.
     if (!ahead_)
-        ahead_.reset(new char[read_ahead_capacity]);
-    ahead_begin_ = ahead_end_ = 0;
+        ahead_.reset(new char[1 + read_ahead_capacity]);
+    ahead_begin_ = ahead_end_ = 1;
+    nul_at_ = 0;
     bool wait = false;
     for (;;) {
-        transfer_size n = receive_some(sock, ahead_.get(), receive_size_, wait);
+        transfer_size n = receive_some(sock, ahead_.get() + 1, receive_size_, wait);
         if (n >= 0) {
-            ahead_end_ = static_cast<std::size_t>(n);
-            nul_at_ = first_nul_from(0);
+            ahead_end_ += static_cast<std::size_t>(n);
             return n;
         }
         int error = last_socket_error();
@@ -69,6 +69,17 @@ transfer_size Socket::receive_ahead() {
             wait_hook_();
         wait = true;
     }
+}
+
+// A closed or broken connection counts only once every byte that came
+// before it has been handed out. True when nothing is left to hand out.
+bool Socket::ahead_is_empty() {
+    if (ahead_begin_ != ahead_end_)
+        return false;
+    transfer_size received = receive_ahead();
+    if (received < 0)
+        report_receive_error(last_socket_error());
+    return received <= 0;
 }
 
 void Socket::set_receive_size(std::size_t size) {
@@ -101,23 +112,24 @@ int Socket::recv(std::string& text) {
 
 int Socket::recv(std::string_view& text) {
     text = {};
-    // A closed or broken connection counts only once every byte that came
-    // before it has been handed out.
-    if (ahead_begin_ == ahead_end_) {
-        transfer_size received = receive_ahead();
-        if (received < 0)
-            report_receive_error(last_socket_error());
-        if (received <= 0)
-            return 0;
-    }
+    if (ahead_is_empty())
+        return 0;
     const std::size_t begin = ahead_begin_;
     const std::size_t count = std::min(max_chunk, ahead_end_ - begin);
     ahead_begin_ += count;
     // The buffer is searched for NUL bytes once, not once per chunk.
+    if (nul_at_ < begin)
+        nul_at_ = first_nul_from(begin);
     text = std::string_view(ahead_.get() + begin, std::min(nul_at_, ahead_begin_) - begin);
-    if (nul_at_ < ahead_begin_)
-        nul_at_ = first_nul_from(ahead_begin_);
     return static_cast<int>(count);
+}
+
+std::size_t Socket::recv_run(char*& run) {
+    run = nullptr;
+    if (ahead_is_empty())
+        return 0;
+    run = ahead_.get() + ahead_begin_;
+    return ahead_end_ - ahead_begin_;
 }
 
 }  // namespace net

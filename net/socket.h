@@ -41,8 +41,18 @@ public:
     // diagnostic line on standard output).
     int recv(std::string& text);
     // The same, with the chunk's text as a view into the read-ahead buffer,
-    // valid until the next receive: the relay's path, which copies nothing.
+    // valid until the next receive.
     int recv(std::string_view& text);
+
+    // The relay's path, which copies nothing: `run` is set to every byte
+    // received and not handed out yet, after a receive when there were none.
+    // recv would hand them out as the chunks cut from the run's start in
+    // steps of max_chunk, each chunk's text ending at its first NUL. The
+    // reader may write into the bytes it takes, and into the one byte just
+    // before the run, which is spare. Returns the run's size, or 0 as recv.
+    std::size_t recv_run(char*& run);
+    // Hands out the first `count` bytes of the run: whole chunks, or all.
+    void hand_out(std::size_t count) { ahead_begin_ += count; }
 
     // What each receive call asks for from now on (1 to read_ahead_capacity).
     void set_receive_size(std::size_t size);
@@ -53,6 +63,7 @@ public:
     void set_report_hook(std::function<void()> hook) { report_hook_ = std::move(hook); }
 
 private:
+    bool ahead_is_empty();
     transfer_size receive_ahead();
     std::size_t first_nul_from(std::size_t at) const;
     void report_receive_error(int error);
@@ -62,12 +73,15 @@ private:
     std::function<void()> wait_hook_;
     std::function<void()> report_hook_;
     // Bytes received but not handed out yet: [ahead_begin_, ahead_end_).
+    // Receives land one byte in, so that there is always a spare byte
+    // before the first one not handed out.
     std::unique_ptr<char[]> ahead_;
     std::size_t receive_size_ = default_receive_size;
-    std::size_t ahead_begin_ = 0;
-    std::size_t ahead_end_ = 0;
-    // Where the first NUL byte at or after ahead_begin_ is; ahead_end_ when
-    // there is none.
+    std::size_t ahead_begin_ = 1;
+    std::size_t ahead_end_ = 1;
+    // recv's: where the first NUL byte at or after ahead_begin_ is
+    // (ahead_end_ when there is none); searched again once it is behind
+    // ahead_begin_, and 0 when a receive has made it unknown.
     std::size_t nul_at_ = 0;
 };
 

@@ -93,6 +93,34 @@ TEST(Socket, QueuedReplyIsHandedOutInChunksOf500) {
     EXPECT_EQ(chunk, reply.substr(1000));
 }
 
+// The relay's run is what recv would hand out chunk by chunk, and the two
+// ways can take turns: a run handed out in part leaves the rest to recv.
+TEST(Socket, RunHoldsWhatRecvWouldHandOut) {
+    Listener listener;
+    net::Socket socket;
+    ASSERT_TRUE(socket.create());
+    ASSERT_TRUE(socket.connect("localhost", listener.port()));
+    Connection server = listener.accept();
+    std::string reply(1234, 'r');
+    reply[500 + 10] = '\0';
+    server.send(reply);
+
+    char* run = nullptr;
+    ASSERT_EQ(socket.recv_run(run), reply.size());
+    EXPECT_EQ(std::string(run, reply.size()), reply);
+    run[-1] = 'x';  // the spare byte before the run
+    socket.hand_out(500);
+    std::string chunk;
+    EXPECT_EQ(socket.recv(chunk), 500);
+    EXPECT_EQ(chunk, std::string(10, 'r'));
+    ASSERT_EQ(socket.recv_run(run), 234u);
+    EXPECT_EQ(std::string(run, 234), reply.substr(1000));
+    socket.hand_out(234);
+
+    server.close();
+    EXPECT_EQ(socket.recv_run(run), 0u);
+}
+
 // What was read ahead past a reply's end is the next reply's beginning.
 TEST(ClientSocket, BytesReadAheadPastOkBeginTheNextReply) {
     Listener listener;
