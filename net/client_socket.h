@@ -30,8 +30,8 @@ public:
     // What each receive call asks for from now on (see Socket).
     using Socket::set_receive_size;
 
-    // Runs `hook` whenever a receive is about to wait for the server, so
-    // that what has been received so far can be shown and written first.
+    // Runs `hook` before each receive call, which may wait for the server,
+    // so that what has been received so far can be shown and written first.
     void on_wait(std::function<void()> hook) { set_wait_hook(std::move(hook)); }
     // Runs `hook` just before a failed receive prints its diagnostic line,
     // so that the console can be made ready for it.

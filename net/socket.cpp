@@ -44,30 +44,27 @@ bool Socket::send(const std::string& text) {
     return send_all(sock, text.data(), text.size());
 }
 
-// One receive into the empty read-ahead buffer, first without waiting so
-// that the wait hook runs only when the peer has nothing for us yet.
-// Returns the count, 0 or -1.
+// One receive into the empty read-ahead buffer, after the wait hook. The
+// hook runs before every receive, since any receive may wait: first asking
+// without waiting whether it would cost a system call per round trip,
+// while the hook costs none when nothing is pending (the relay writes out
+// each run before it asks for the next). Returns the count, 0 or -1.
 transfer_size Socket::receive_ahead() {
     // Only the pages a receive fills are ever touched.
     if (!ahead_)
         ahead_.reset(new char[1 + read_ahead_capacity]);
     ahead_begin_ = ahead_end_ = 1;
     nul_at_ = 0;
-    bool wait = false;
+    if (wait_hook_)
+        wait_hook_();
     for (;;) {
-        transfer_size n = receive_some(sock, ahead_.get() + 1, receive_size_, wait);
+        transfer_size n = receive_some(sock, ahead_.get() + 1, receive_size_, true);
         if (n >= 0) {
             ahead_end_ += static_cast<std::size_t>(n);
             return n;
         }
-        int error = last_socket_error();
-        if (error == error_interrupted)
-            continue;
-        if (wait || !would_block(error))
+        if (last_socket_error() != error_interrupted)
             return -1;
-        if (wait_hook_)
-            wait_hook_();
-        wait = true;
     }
 }
 

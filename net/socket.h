@@ -57,7 +57,7 @@ public:
     // What each receive call asks for from now on (1 to read_ahead_capacity).
     void set_receive_size(std::size_t size);
 
-    // Called just before a receive has to wait for the peer.
+    // Called just before each receive call, which may wait for the peer.
     void set_wait_hook(std::function<void()> hook) { wait_hook_ = std::move(hook); }
     // Called just before the diagnostic line of a failed receive is printed.
     void set_report_hook(std::function<void()> hook) { report_hook_ = std::move(hook); }

@@ -218,7 +218,9 @@ TEST(ClientSocket, SendAfterPeerResetThrowsAndTheProcessLives) {
     EXPECT_GE(failures, 2);
 }
 
-TEST(ClientSocket, WaitHookRunsOnlyWhenTheReceiveMustWait) {
+// The hook runs before each receive call, which may wait, and not for the
+// chunks handed out of what one receive brought.
+TEST(ClientSocket, WaitHookRunsBeforeEachReceiveCall) {
     Listener listener;
     net::ClientSocket client("localhost", listener.port());
     Connection server = listener.accept();
@@ -226,17 +228,19 @@ TEST(ClientSocket, WaitHookRunsOnlyWhenTheReceiveMustWait) {
     client.on_wait([&] { ++waits; });
     std::string chunk;
 
-    server.send("ready");  // on loopback it is queued before send returns
-    client >> chunk;
-    EXPECT_EQ(waits, 0);
+    server.send(std::string(700, 'r'));  // on loopback it is queued before send returns
+    client >> chunk >> chunk;
+    EXPECT_EQ(chunk, std::string(200, 'r'));
+    EXPECT_EQ(waits, 1);
 
     client.on_wait([&] {
         ++waits;
         server.send("late");
     });
-    client >> chunk;
-    EXPECT_EQ(chunk, "late");
-    EXPECT_EQ(waits, 1);
+    char* run = nullptr;
+    ASSERT_EQ(client.receive_run(run), 4u);
+    EXPECT_EQ(std::string(run, 4), "late");
+    EXPECT_EQ(waits, 2);
 }
 
 }  // namespace
