@@ -10,7 +10,8 @@ namespace client {
 FileBuffer::FileBuffer(std::FILE* file, Ownership ownership)
     : file_(file),
       ownership_(ownership),
-      pipe_(ownership == owned && net::can_break_pipe(net::descriptor_of(file))),
+      fd_(net::descriptor_of(file)),
+      pipe_(ownership == owned && net::can_break_pipe(fd_)),
       buffer_(new char[size]) {
     setp(buffer_.get(), buffer_.get() + size);
 }
@@ -47,10 +48,13 @@ FileBuffer::int_type FileBuffer::overflow(int_type c) {
     return traits_type::not_eof(c);
 }
 
-// A failure shows in the stream's state once the stream is flushed.
+// A failure shows in the stream's state once the stream is flushed. A
+// borrowed file's own stream is flushed before each of our writes, and
+// alone when we have nothing to write.
 int FileBuffer::sync() {
-    drain();
-    if (ownership_ == borrowed && file_ && std::fflush(file_) != 0)
+    if (pptr() != pbase())
+        drain();
+    else if (ownership_ == borrowed && file_ && std::fflush(file_) != 0)
         note_failure();
     return error_ ? -1 : 0;
 }
@@ -64,11 +68,10 @@ void FileBuffer::drain() {
 void FileBuffer::write_out(const char* data, std::size_t count) {
     if (count == 0 || !file_ || error_)
         return;
-    const int fd = net::descriptor_of(file_);
     if (ownership_ == borrowed && std::fflush(file_) != 0)
         note_failure();
     else
-        note(pipe_ ? net::write_all_to_pipe(fd, data, count) : net::write_all(fd, data, count));
+        note(pipe_ ? net::write_all_to_pipe(fd_, data, count) : net::write_all(fd_, data, count));
     written_ += count;
     if (written_hook_ && !error_)
         written_hook_(written_);

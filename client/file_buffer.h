@@ -54,6 +54,7 @@ private:
 
     std::FILE* file_;
     Ownership ownership_;
+    int fd_;     // the file's descriptor, asked once
     bool pipe_;  // an owned file whose reader can leave: see net::write_all_to_pipe
     int error_ = 0;
     std::uint64_t written_ = 0;
