@@ -36,6 +36,20 @@ int open_descriptors() {
     return count;
 }
 
+// A bare socket connected to a listener, and the server side of it.
+class Socket : public ::testing::Test {
+protected:
+    Socket()
+        : connected(socket.create() && socket.connect("localhost", listener.port())),
+          server(listener.accept()) {}
+    void SetUp() override { ASSERT_TRUE(connected && server.valid()); }
+
+    Listener listener;
+    net::Socket socket;
+    const bool connected;
+    Connection server;
+};
+
 TEST(ClientSocket, SendsBareTextAndReceivesAChunk) {
     Listener listener;
     net::ClientSocket client("localhost", listener.port());
@@ -72,12 +86,7 @@ TEST(ClientSocket, RejectedHostTextIsAConnectionFailure) {
 
 // 1,234 bytes already queued whole (on loopback a send is queued before it
 // returns) come out as the chunks that receives of 500 bytes would give.
-TEST(Socket, QueuedReplyIsHandedOutInChunksOf500) {
-    Listener listener;
-    net::Socket socket;
-    ASSERT_TRUE(socket.create());
-    ASSERT_TRUE(socket.connect("localhost", listener.port()));
-    Connection server = listener.accept();
+TEST_F(Socket, QueuedReplyIsHandedOutInChunksOf500) {
     std::string reply(1234, 'r');
     for (std::size_t i = 0; i < reply.size(); ++i)
         reply[i] = static_cast<char>('a' + i % 26);
@@ -95,12 +104,7 @@ TEST(Socket, QueuedReplyIsHandedOutInChunksOf500) {
 
 // The relay's run is what recv would hand out chunk by chunk, and the two
 // ways can take turns: a run handed out in part leaves the rest to recv.
-TEST(Socket, RunHoldsWhatRecvWouldHandOut) {
-    Listener listener;
-    net::Socket socket;
-    ASSERT_TRUE(socket.create());
-    ASSERT_TRUE(socket.connect("localhost", listener.port()));
-    Connection server = listener.accept();
+TEST_F(Socket, RunHoldsWhatRecvWouldHandOut) {
     std::string reply(1234, 'r');
     reply[500 + 10] = '\0';
     server.send(reply);
@@ -156,12 +160,7 @@ TEST(ClientSocket, ReplyBeforeACloseIsRelayedWholeFirst) {
     EXPECT_EQ(shown.str(), reply.substr(0, 1498) + "tail");
 }
 
-TEST(Socket, ChunkTextEndsAtTheFirstNulButTheCountDoesNot) {
-    Listener listener;
-    net::Socket socket;
-    ASSERT_TRUE(socket.create());
-    ASSERT_TRUE(socket.connect("localhost", listener.port()));
-    Connection server = listener.accept();
+TEST_F(Socket, ChunkTextEndsAtTheFirstNulButTheCountDoesNot) {
     std::string chunk = "left over";
 
     server.send(std::string("ab\0cd", 5));
