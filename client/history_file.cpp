@@ -42,7 +42,6 @@ public:
         return *this;
     }
     int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
@@ -98,9 +97,9 @@ int follow_links(const std::string& path, std::string& target) {
             return errno == ENOENT ? 0 : errno;
         if (!S_ISLNK(info.st_mode))
             return S_ISREG(info.st_mode) ? 0 : refusal(info.st_mode);
-        std::string to;
         if (hops == most_link_hops)
             return ELOOP;
+        std::string to;
         if (int error = read_link(target, to))
             return error;
         target = to[0] == '/' ? to : target.substr(0, target.rfind('/') + 1) + to;

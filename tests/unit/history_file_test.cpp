@@ -248,22 +248,26 @@ TEST(HistoryFile, SessionsAppendingAtOnceLoseNoLine) {
     for (int k = 0; k < sessions; ++k) {
         const pid_t pid = ::fork();
         if (pid == 0) {
+            ::close(loaded[0]);
             ::close(go[1]);
             HistoryFile history({k % 2 ? link : path, false});
             (void)!::write(loaded[1], "x", 1);
+            ::close(loaded[1]);
             char byte;
             (void)!::read(go[0], &byte, 1);  // the end of the pipe: all start at once
             for (int i = 0; i < each; ++i)
                 history.append("session " + std::to_string(k) + " " + std::to_string(i));
             ::_exit(history.take_warning().empty() ? 0 : 1);
         }
-        children.push_back(pid);
+        if (pid > 0)
+            children.push_back(pid);
     }
     ::close(loaded[1]);
     ::close(go[0]);
+    std::size_t ready = 0;
     char byte;
-    for (int k = 0; k < sessions; ++k)
-        ASSERT_EQ(::read(loaded[0], &byte, 1), 1);  // every load done first, no trim in it
+    while (ready < children.size() && ::read(loaded[0], &byte, 1) == 1)
+        ++ready;
     ::close(go[1]);
     ::close(loaded[0]);
     for (pid_t pid : children) {
@@ -271,6 +275,8 @@ TEST(HistoryFile, SessionsAppendingAtOnceLoseNoLine) {
         ::waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a session was warned";
     }
+    ASSERT_EQ(children.size(), static_cast<std::size_t>(sessions));
+    ASSERT_EQ(ready, children.size()) << "every load done first (so that none trims)";
 
     const std::vector<std::string> kept = lines_of(dir.read("history"));
     EXPECT_EQ(kept.size(), 1000u + sessions * each - 4000u) << "four trims of 1,000 lines each";
