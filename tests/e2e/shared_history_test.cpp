@@ -20,7 +20,7 @@ using namespace testing_support;
 // One client at a terminal, with a fake server of its own.
 struct Session {
     explicit Session(const std::string& history)
-        : terminal(listener.port(), {{"CONSOLE_CLIENT_HISTORY=" + history}, {}}),
+        : terminal(listener.port(), {{"CONSOLE_CLIENT_HISTORY=" + history}, {}, {}}),
           server(listener.accept()) {}
 
     // Enters `line`; once the server has it, it is in the history file.
