@@ -1,21 +1,23 @@
 #include "client/columns.h"
 
+#include "client/terminal_text.h"
+
 #include <algorithm>
 
 namespace client {
 
 std::string in_columns(const std::vector<std::string>& names, int width) {
-    std::size_t widest = 0;
+    std::vector<std::size_t> widths;
     for (const std::string& name : names)
-        widest = std::max(widest, name.size());
-    const std::size_t column = widest + 2;
+        widths.push_back(cells(name));
+    const std::size_t column = *std::max_element(widths.begin(), widths.end()) + 2;
     const std::size_t per_row = std::max<std::size_t>(1, static_cast<std::size_t>(width) / column);
     std::string text;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const bool row_ends = (i + 1) % per_row == 0 || i + 1 == names.size();
         text += names[i];
         if (!row_ends)
-            text.append(column - names[i].size(), ' ');
+            text.append(column - widths[i], ' ');
         else
             text += '\n';
     }

@@ -1,5 +1,6 @@
 #include "client/file_completion.h"
 
+#include "client/terminal_text.h"
 #include "net/texts.h"
 
 #include <algorithm>
@@ -61,14 +62,17 @@ Completion complete_at_tab(std::string_view before_cursor, bool listing) {
         matches_in(folder.empty() ? fs::path(".") : fs::path(std::string(folder)), start);
     if (matches.empty())
         return {};
-    if (matches.size() == 1)
-        return {matches[0].name.substr(start.size()) + (matches[0].folder ? "/" : ""), false, {}};
-
+    if (matches.size() == 1) {
+        std::string rest = matches[0].name.substr(start.size()) + (matches[0].folder ? "/" : "");
+        return is_plain_text(rest) ? Completion{rest, false, {}} : Completion{};
+    }
     Completion completion{
         matches[0].name.substr(start.size(), common_length(matches) - start.size()), true, {}};
+    if (!is_plain_text(completion.insert))
+        completion.insert.clear();
     if (completion.insert.empty() && listing)
         for (const Match& m : matches)
-            completion.choices.push_back(m.name + (m.folder ? "/" : ""));
+            completion.choices.push_back(visible(m.name) + (m.folder ? "/" : ""));
     return completion;
 }
 

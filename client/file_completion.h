@@ -8,9 +8,9 @@ namespace client {
 
 // What Tab does to the line typed so far.
 struct Completion {
-    std::string insert;                // text to insert at the cursor
+    std::string insert;                // text to insert at the cursor, as text
     bool several = false;              // more than one name fits what is typed
-    std::vector<std::string> choices;  // those names, when `listing` asked for them
+    std::vector<std::string> choices;  // those names as they can be shown, when asked for
 };
 
 // Tab before the line's first ">" is a tab, as a script would send it.
@@ -18,7 +18,11 @@ struct Completion {
 // redirection reads it) is the start of a file name, taken verbatim: a
 // unique match is completed (a folder with its "/"), several are completed
 // as far as they agree, and when they agree no further, `listing` (a
-// second Tab) asks for them as choices. No space is ever added: it would be part of the name.
+// second Tab) asks for them as choices, each with its control characters
+// shown as escapes. No space is ever added: it would be part of the name.
+// What would be inserted is only ever plain text in the user's encoding: a
+// name that holds a control character or a byte that is no character is
+// not completed, as where nothing fits.
 Completion complete_at_tab(std::string_view before_cursor, bool listing);
 
 }  // namespace client

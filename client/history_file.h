@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -28,11 +30,21 @@ HistoryLocation history_location_from_environment();
 // is never written (the shells' mark for a line that holds a secret). A
 // file that cannot be read or written is told once, in warning(), and the
 // history goes on in memory.
+//
+// Sessions open at once share the file: each append and each trim holds
+// the file's lock, a trim keeps the newest lines of the file as it is then
+// (other sessions' lines among them), and an append that fails is undone,
+// so that the file holds whole lines only. A history file that is a
+// symbolic link stays one: the trim replaces its target. Only a regular
+// file is taken; anything else (a FIFO, a device) costs the warning.
 class HistoryFile {
 public:
     static constexpr std::size_t keep = 1000;
 
     explicit HistoryFile(const HistoryLocation& location);
+    ~HistoryFile();
+    HistoryFile(const HistoryFile&) = delete;
+    HistoryFile& operator=(const HistoryFile&) = delete;
 
     // The lines kept, oldest first.
     const std::deque<std::string>& lines() const { return lines_; }
@@ -41,14 +53,38 @@ public:
     // A warning not yet shown, once; empty otherwise.
     std::string take_warning();
 
+    // The names a trim tries, in this order, for the new file it writes
+    // beside `target` before that file takes the target's place.
+    static constexpr unsigned temporary_attempts = 16;
+    static std::string temporary_name(const std::string& target, unsigned attempt);
+
 private:
+    class Locked;
+
+    // What this session last saw of the file, so that an append reads only
+    // the lines that other sessions added since. `pin` keeps that file in
+    // use, so that no file made later can take its inode number.
+    struct Seen {
+        int pin = -1;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        std::size_t lines = 0;  // the newlines in it
+        bool whole = true;      // it ends with a newline, or is empty
+
+        void add(const std::string& text);  // that much more seen, at the end
+    };
+
     void load();
-    void rewrite();
+    int add_to_file(const std::string& line);
+    int catch_up(const Locked& file);
+    int trim(const Locked& file, const std::string& text);
+    void see(int fd, const std::string& text);
     void fail(std::string_view what, int error);
 
     std::string path_;
     std::deque<std::string> lines_;
-    std::size_t lines_in_file_ = 0;
+    Seen seen_;
     bool failed_ = false;
     std::string warning_;
 };

@@ -96,7 +96,7 @@ void KeyDecoder::feed(unsigned char byte, std::string& out) {
     if (sequence_.empty()) {
         if (byte == escape)
             sequence_ += static_cast<char>(byte);
-        else
+        else if (byte != static_cast<unsigned char>(keys::lead_in))
             out += static_cast<char>(byte);
         return;
     }

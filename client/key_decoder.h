@@ -6,19 +6,23 @@
 namespace client {
 
 // The keys the line editor binds, each in the one form the decoder gives
-// it: a terminal may send any of several sequences for the same key.
+// it: a terminal may send any of several sequences for the same key. The
+// form begins with Ctrl-X, not with the escape the terminal sent: where the
+// editor reads a key inside a command of its own (the history search), an
+// escape ends that command and the rest of the sequence would be typed
+// text, while any other control character ends it and is then read as the
+// key it begins.
 namespace keys {
-constexpr std::string_view up = "\x1b[A";
-constexpr std::string_view down = "\x1b[B";
-constexpr std::string_view right = "\x1b[C";
-constexpr std::string_view left = "\x1b[D";
-constexpr std::string_view home = "\x1b[H";
-constexpr std::string_view end = "\x1b[F";
-constexpr std::string_view delete_forward = "\x1b[3~";
-constexpr std::string_view word_left = "\x1b[1;5D";
-constexpr std::string_view word_right = "\x1b[1;5C";
-// No key sends it: the editor's own order to draw the line again.
-constexpr std::string_view redisplay = "\x1b[99~";
+constexpr char lead_in = '\x18';
+constexpr std::string_view up = "\x18[A";
+constexpr std::string_view down = "\x18[B";
+constexpr std::string_view right = "\x18[C";
+constexpr std::string_view left = "\x18[D";
+constexpr std::string_view home = "\x18[H";
+constexpr std::string_view end = "\x18[F";
+constexpr std::string_view delete_forward = "\x18[3~";
+constexpr std::string_view word_left = "\x18[1;5D";
+constexpr std::string_view word_right = "\x18[1;5C";
 }  // namespace keys
 
 // Turns the bytes typed at a terminal into what the line editor is given:
@@ -26,7 +30,7 @@ constexpr std::string_view redisplay = "\x1b[99~";
 // and nothing at all for a sequence the editor does not know, so that no
 // key ever puts escape bytes into a command. An escape followed by a plain
 // character (Alt and that character) is passed on for the editor's own
-// bindings.
+// bindings. A Ctrl-X typed is dropped: it begins the keys' own forms.
 class KeyDecoder {
 public:
     // Takes one byte and appends to `out` whatever is now complete.

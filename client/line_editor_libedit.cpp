@@ -1,22 +1,24 @@
 // The line editor at a terminal, on libedit: characters in the user's own
 // encoding, keys bound as people expect and no escape bytes in a command,
-// file names completed after ">", Ctrl-C to drop the line being typed, and
-// a history that lasts between runs. Only built where libedit is found.
+// file names completed after ">" as text, Ctrl-C to drop the line being
+// typed, the terminal given back on a signal and taken again after a stop,
+// and a history that lasts between runs. Only built where libedit is found.
 #include "client/columns.h"
 #include "client/file_completion.h"
 #include "client/history_file.h"
 #include "client/key_decoder.h"
 #include "client/line_reader.h"
+#include "client/prompt_signals.h"
+#include "client/terminal_encoding.h"
+#include "client/terminal_text.h"
 #include "net/platform.h"
 #include "net/texts.h"
 
 #include <histedit.h>
-#include <locale.h>
-#include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cwchar>
 #include <ostream>
@@ -24,75 +26,10 @@
 namespace client {
 namespace {
 
-// The user's character locale, for the editor alone: everything else in
-// the client reads bytes, and the port and the address are read with fixed
-// character classes anyway.
-class EditorLocale {
-public:
-    EditorLocale() : locale_(newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {}
-    ~EditorLocale() {
-        if (locale_)
-            freelocale(locale_);
-    }
-    EditorLocale(const EditorLocale&) = delete;
-    EditorLocale& operator=(const EditorLocale&) = delete;
-
-    // While it lives, this thread reads and writes characters as the
-    // user's terminal does.
-    class Scope {
-    public:
-        explicit Scope(locale_t locale) : previous_(locale ? uselocale(locale) : locale_t{}) {}
-        ~Scope() {
-            if (previous_)
-                uselocale(previous_);
-        }
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
-
-    private:
-        locale_t previous_;
-    };
-    Scope enter() const { return Scope(locale_); }
-
-private:
-    locale_t locale_;
-};
-
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void note_interrupt(int) {
-    interrupted = 1;
-}
-
-// While a line is being typed, Ctrl-C drops it instead of ending the
-// client; at any other time it ends the client as usual. Where SIGINT is
-// ignored (a background job), it stays ignored.
-class InterruptScope {
-public:
-    InterruptScope() {
-        sigaction(SIGINT, nullptr, &previous_);
-        if (previous_.sa_handler == SIG_IGN)
-            return;
-        struct sigaction noting {};
-        noting.sa_handler = note_interrupt;
-        sigemptyset(&noting.sa_mask);
-        sigaction(SIGINT, &noting, nullptr);  // no SA_RESTART: the read must end
-    }
-    ~InterruptScope() { sigaction(SIGINT, &previous_, nullptr); }
-    InterruptScope(const InterruptScope&) = delete;
-    InterruptScope& operator=(const InterruptScope&) = delete;
-
-private:
-    struct sigaction previous_ {};
-};
-
 class LineEditor : public LineReader {
 public:
     explicit LineEditor(std::ostream& console);
-    ~LineEditor() override {
-        el_end(editor_);
-        history_end(history_);
-    }
+    ~LineEditor() override;
     LineEditor(const LineEditor&) = delete;
     LineEditor& operator=(const LineEditor&) = delete;
 
@@ -108,15 +45,20 @@ private:
     static int read_character(EditLine* editor, wchar_t* character) {
         return of(editor).next_character(*character);
     }
+    static unsigned char complete(EditLine* editor, int) { return of(editor).complete_here(); }
 
+    void load_history();
     void bind_keys();
+    bool edit_line(std::string& line);
     int next_character(wchar_t& character);
-    void complete_here();
+    bool decode(wchar_t& character);
+    void take_terminal_again();
+    unsigned char complete_here();
     void remember(const std::string& line);
     void show_warning();
 
     std::ostream& console_;
-    EditorLocale locale_;
+    termios user_mode_{};  // the terminal as the user had it
     HistoryFile history_file_;
     EditLine* editor_ = nullptr;
     History* history_ = nullptr;
@@ -124,26 +66,47 @@ private:
     KeyDecoder keys_;
     std::string decoded_;  // bytes the key decoder has passed on, not yet read
     std::mbstate_t shift_state_{};
-    std::string last_tab_;  // the line before the cursor after a Tab that fit several names
+    bool in_character_ = false;  // the bytes of a character begun are in shift_state_
+    std::string last_tab_;       // the line before the cursor after a Tab that fit several names
+    PromptSignals* signals_ = nullptr;  // while a line is being edited
+    bool interrupted_ = false;
 };
 
 LineEditor::LineEditor(std::ostream& console)
     : console_(console), history_file_(history_location_from_environment()) {
-    EditorLocale::Scope in_user_locale = locale_.enter();
+    ::tcgetattr(STDIN_FILENO, &user_mode_);
+    UserEncodingScope in_user_encoding;
     editor_ = el_init("console-client", stdin, stdout, stderr);
     history_ = history_init();
-    HistEvent event;
-    history(history_, &event, H_SETSIZE, static_cast<int>(HistoryFile::keep));
-    history(history_, &event, H_SETUNIQUE, 1);
-    for (const std::string& line : history_file_.lines())
-        history(history_, &event, H_ENTER, line.c_str());
+    load_history();
+    // The editor's own signal handling is left off: it passes each signal
+    // on to the whole process group. PromptSignals handles them instead.
     el_set(editor_, EL_EDITOR, "emacs");
-    el_set(editor_, EL_SIGNAL, 1);  // the terminal is restored on a signal
     el_set(editor_, EL_HIST, history, history_);
     el_set(editor_, EL_CLIENTDATA, this);
     el_set(editor_, EL_PROMPT, &LineEditor::prompt_of);
     el_set(editor_, EL_GETCFN, &LineEditor::read_character);
     bind_keys();
+}
+
+LineEditor::~LineEditor() {
+    // The editor's end gives the terminal back with a flush that drops
+    // what was typed ahead for the next program (the shell); with editing
+    // off it leaves the terminal alone, and it is given back here instead.
+    el_set(editor_, EL_EDITMODE, 0);
+    el_end(editor_);
+    history_end(history_);
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &user_mode_);
+}
+
+// Every line of the file stays reachable: a byte that is no character of
+// the user's encoding would make the editor stop at that line.
+void LineEditor::load_history() {
+    HistEvent event;
+    history(history_, &event, H_SETSIZE, static_cast<int>(HistoryFile::keep));
+    history(history_, &event, H_SETUNIQUE, 1);
+    for (const std::string& line : history_file_.lines())
+        history(history_, &event, H_ENTER, decodable(line).c_str());
 }
 
 void LineEditor::bind_keys() {
@@ -158,67 +121,104 @@ void LineEditor::bind_keys() {
         {keys::word_left, "ed-prev-word"},
         {keys::word_right, "em-next-word"},
         {"^R", "em-inc-search-prev"},
-        {"^I", "ed-insert"},  // what a Tab is to be, next_character() decides
-        {keys::redisplay, "ed-redisplay"},
+        {"^U", "vi-kill-line-prev"},  // from the cursor back, as at every other console
+        // The editor's own command line is no place for a console's user.
+        {"\\ex", "ed-unassigned"},
+        {"\\eX", "ed-unassigned"},
     };
     for (const auto& [key, command] : bindings)
         el_set(editor_, EL_BIND, std::string(key).c_str(), command, nullptr);
+    // Added through the wide call: the narrow one copies the names and
+    // never frees them.
+    el_wset(editor_, EL_ADDFN, L"console-client-complete", L"Complete a file name after >",
+            &LineEditor::complete);
+    el_wset(editor_, EL_BIND, L"^I", L"console-client-complete", nullptr);
 }
 
 // Bytes from the terminal, through the key decoder, into characters of the
-// user's encoding. An interrupt ends the read, so that el_gets returns.
+// user's encoding. A signal is taken between two bytes: Ctrl-C ends the
+// read, so that el_gets returns.
 int LineEditor::next_character(wchar_t& character) {
     for (;;) {
-        while (!decoded_.empty()) {
-            const char byte = decoded_.front();
-            decoded_.erase(0, 1);
-            std::size_t length = std::mbrtowc(&character, &byte, 1, &shift_state_);
-            if (length == static_cast<std::size_t>(-2))
-                continue;  // a character in several bytes, not yet whole
-            if (length == static_cast<std::size_t>(-1)) {
-                shift_state_ = {};  // not a character of this encoding: dropped
-                continue;
-            }
+        if (decode(character))
             return 1;
-        }
-        if (interrupted) {
-            errno = EINTR;
-            return -1;
+        switch (signals_->wait()) {
+            case PromptSignals::Event::input:
+                break;
+            case PromptSignals::Event::interrupt:
+                interrupted_ = true;
+                errno = EINTR;
+                return -1;
+            case PromptSignals::Event::resume:
+                take_terminal_again();
+                continue;
+            case PromptSignals::Event::resize:
+                el_resize(editor_);
+                continue;
+            case PromptSignals::Event::failure:
+                return -1;
         }
         unsigned char byte;
-        ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+        const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
         if (n == 0)
             return 0;
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
+        if (n < 0 && errno != EINTR && errno != EAGAIN)
             return -1;
-        const std::size_t before = decoded_.size();
-        keys_.feed(byte, decoded_);
-        if (decoded_.size() == before + 1 && decoded_.back() == '\t') {
-            decoded_.pop_back();
-            complete_here();
-        }
+        if (n == 1)
+            keys_.feed(byte, decoded_);
     }
 }
 
+// The next whole character of the bytes decoded so far. The bytes of a
+// character that breaks off are none; the byte that broke it off is read
+// again as a start, so that no character after them is lost.
+bool LineEditor::decode(wchar_t& character) {
+    while (!decoded_.empty()) {
+        const char byte = decoded_.front();
+        const std::size_t length = std::mbrtowc(&character, &byte, 1, &shift_state_);
+        const bool invalid = length == static_cast<std::size_t>(-1);
+        const bool broke_off = invalid && in_character_;
+        if (invalid) {
+            shift_state_ = {};
+            in_character_ = false;
+        }
+        if (broke_off)
+            continue;
+        decoded_.erase(0, 1);
+        if (length == static_cast<std::size_t>(-2))
+            in_character_ = true;
+        else if (!invalid)
+            return true;
+    }
+    return false;
+}
+
+// After a stop the terminal may be in any mode: the editor's is set anew,
+// and the prompt and the line are drawn again.
+void LineEditor::take_terminal_again() {
+    el_set(editor_, EL_PREP_TERM, 0);
+    el_set(editor_, EL_PREP_TERM, 1);
+    el_set(editor_, EL_REFRESH);
+}
+
 // A Tab becomes what it does: a tab, the rest of a file name, or the list
-// of the names that fit, passed to the editor as if typed.
-void LineEditor::complete_here() {
+// of the names that fit. Text goes into the line as text, never as keys.
+unsigned char LineEditor::complete_here() {
     const LineInfo* line = el_line(editor_);
     const std::string before(line->buffer, line->cursor);
     const Completion completion = complete_at_tab(before, before == last_tab_);
     // A second Tab where several names fit lists them, as a shell does.
     last_tab_ = completion.several ? before + completion.insert : std::string();
-    decoded_ += completion.insert;
     if (!completion.choices.empty()) {
-        std::fputs(("\n" + in_columns(completion.choices, net::terminal_columns())).c_str(),
-                   stdout);
-        decoded_ += keys::redisplay;
-    } else if (completion.several || completion.insert.empty()) {
-        std::fputs("\a", stdout);  // undecided, or nothing fits
-        std::fflush(stdout);
+        std::FILE* out = stdout;
+        el_get(editor_, EL_GETFP, 1, &out);
+        const std::string list = "\n" + in_columns(completion.choices, net::terminal_columns());
+        std::fputs(list.c_str(), out);
+        return CC_REDISPLAY;  // the prompt and the line again, below the list
     }
+    if (completion.insert.empty() || el_insertstr(editor_, completion.insert.c_str()) != 0)
+        return CC_ERROR;  // nothing fits, or nothing more in common: a bell
+    return completion.several ? CC_REFRESH_BEEP : CC_REFRESH;
 }
 
 void LineEditor::remember(const std::string& line) {
@@ -244,25 +244,30 @@ bool LineEditor::read_line(std::string_view prompt, std::string& line) {
         return false;  // a console that cannot be written ends the input
     prompt_ = prompt.substr(last_line);
 
-    EditorLocale::Scope in_user_locale = locale_.enter();
-    InterruptScope interrupts;
+    UserEncodingScope in_user_encoding;
+    PromptSignals signals(STDIN_FILENO, user_mode_);
+    signals_ = &signals;
+    const bool read = edit_line(line);
+    signals_ = nullptr;
+    return read;
+}
+
+bool LineEditor::edit_line(std::string& line) {
     for (;;) {
-        interrupted = 0;
+        interrupted_ = false;
         // The terminal goes into the editor's mode before the prompt shows,
         // so that a key typed the moment it shows (Ctrl-D above all) is not
         // read in the terminal's own line mode, where it would be lost.
         el_set(editor_, EL_PREP_TERM, 1);
         int count = 0;
         const char* typed = el_gets(editor_, &count);
-        if (interrupted) {
+        if (interrupted_) {
             // Ctrl-C: the line typed so far is dropped, a fresh prompt stands.
-            std::fputs("^C\n", stdout);
-            std::fflush(stdout);
+            console_ << "^C\n";
+            console_.flush();
             prompt_ = std::string(texts::ok_prompt);
             continue;
         }
-        if (typed == nullptr && count < 0 && errno == EINTR)
-            continue;
         if (typed == nullptr || count <= 0)
             return false;  // Ctrl-D on an empty line: the end of input
         line.assign(typed, static_cast<std::size_t>(count));
@@ -276,7 +281,7 @@ bool LineEditor::read_line(std::string_view prompt, std::string& line) {
 }  // namespace
 
 std::unique_ptr<LineReader> make_line_editor(std::ostream& console) {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+    if (!net::console_is_interactive())
         return nullptr;
     return std::make_unique<LineEditor>(console);
 }

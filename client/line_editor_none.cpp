@@ -2,16 +2,15 @@
 // a terminal, one line says so, since the arrow keys then put escape bytes
 // into the commands typed.
 #include "client/line_reader.h"
+#include "net/platform.h"
 #include "net/texts.h"
-
-#include <unistd.h>
 
 #include <ostream>
 
 namespace client {
 
 std::unique_ptr<LineReader> make_line_editor(std::ostream& console) {
-    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
+    if (net::console_is_interactive())
         console << texts::line_editing_off;
     return nullptr;
 }

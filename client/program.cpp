@@ -61,6 +61,7 @@ bool answered_option(const std::string& argument, const char* name) {
 
 int run(int argc, char** argv) {
     net::open_missing_standard_streams();
+    net::let_file_size_limit_fail_writes();
     const char* name = argc > 0 && argv[0] ? argv[0] : texts::program_name.data();
     if (argc != 2) {
         print_usage(name);
@@ -80,7 +81,8 @@ int run(int argc, char** argv) {
         net::ClientSocket server("localhost", port);
         std::unique_ptr<LineReader> editor = make_line_editor(std::cout);
         StreamLineReader plain(std::cin, std::cout);
-        PromptLoop(server, editor ? *editor : plain, std::cout, net::output_is_terminal()).run();
+        PromptLoop(server, editor ? *editor : plain, std::cout, net::console_is_interactive())
+            .run();
     } catch (const net::SocketException& e) {
         // A connection that could not be made or was lost is a failed run.
         std::cout << texts::exception_caught << e.description() << "\n\n";

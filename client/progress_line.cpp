@@ -1,5 +1,7 @@
 #include "client/progress_line.h"
 
+#include "client/terminal_text.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
@@ -33,31 +35,32 @@ std::string progress_text(const std::string& name, std::uint64_t bytes, double s
 ProgressLine::ProgressLine(std::ostream& console, std::string name, int width,
                            Clock::time_point start)
     : console_(console),
-      name_(std::move(name)),
+      name_(visible(name)),
       width_(width > 1 ? static_cast<std::size_t>(width - 1) : 1),
       start_(start) {}
 
 void ProgressLine::update(std::uint64_t bytes, Clock::time_point now) {
-    if (now - start_ < quiet_start || (drawn_length_ != 0 && now - drawn_at_ < between_draws))
+    if (now - start_ < quiet_start || (drawn_cells_ != 0 && now - drawn_at_ < between_draws))
         return;
     std::string text =
         progress_text(name_, bytes, std::chrono::duration<double>(now - start_).count());
     // One row only: a line that wrapped could not be taken back with "\r".
-    text.resize(std::min(text.size(), width_));
-    if (text.size() < drawn_length_)
-        text.append(drawn_length_ - text.size(), ' ');  // covers what stood before
+    text.resize(fit_cells(text, width_).size());
+    const std::size_t shown = cells(text);
+    if (shown < drawn_cells_)
+        text.append(drawn_cells_ - shown, ' ');  // covers what stood before
     console_ << '\r' << text;
     console_.flush();
     drawn_at_ = now;
-    drawn_length_ = text.size();
+    drawn_cells_ = std::max(shown, drawn_cells_);
 }
 
 void ProgressLine::erase() {
-    if (drawn_length_ == 0)
+    if (drawn_cells_ == 0)
         return;
-    console_ << '\r' << std::string(drawn_length_, ' ') << '\r';
+    console_ << '\r' << std::string(drawn_cells_, ' ') << '\r';
     console_.flush();
-    drawn_length_ = 0;
+    drawn_cells_ = 0;
 }
 
 }  // namespace client

@@ -11,10 +11,11 @@ namespace client {
 std::string progress_text(const std::string& name, std::uint64_t bytes, double seconds);
 
 // A download tool's status line for a reply that goes into a file while
-// the console is a terminal: drawn once the reply has run for a second,
-// redrawn at most five times a second, on one line that is cut to the
-// terminal's width, and erased before anything else is shown, so that the
-// screen ends as it would without it.
+// the line editor runs: drawn once the reply has run for a second, redrawn
+// at most five times a second, on one line that is cut to the terminal's
+// width (in cells, never inside a character), and erased before anything
+// else is shown, so that the screen ends as it would without it. The name
+// is shown with its control characters as escapes.
 class ProgressLine {
 public:
     using Clock = std::chrono::steady_clock;
@@ -30,7 +31,7 @@ private:
     std::size_t width_;
     Clock::time_point start_;
     Clock::time_point drawn_at_;
-    std::size_t drawn_length_ = 0;  // 0 while nothing stands
+    std::size_t drawn_cells_ = 0;  // the widest drawn since the last erase; 0: nothing stands
 };
 
 }  // namespace client

@@ -28,8 +28,8 @@ private:
 }  // namespace
 
 PromptLoop::PromptLoop(net::ClientSocket& server, LineReader& reader, std::ostream& console,
-                       bool console_is_terminal)
-    : server_(server), reader_(reader), console_(console), progress_(console_is_terminal) {
+                       bool interactive)
+    : server_(server), reader_(reader), console_(console), progress_(interactive) {
     // What the reply has brought so far must be on screen, and in its file,
     // whenever we wait: a client killed then leaves every byte that came.
     server_.on_wait([this] { bring_out(false); });

@@ -18,9 +18,10 @@ class ReplyTarget;
 // SocketException that reported it.
 class PromptLoop {
 public:
-    // `console_is_terminal`: a long reply into a file shows its progress.
+    // `interactive` (the line editor runs): a long reply into a file shows
+    // its progress.
     PromptLoop(net::ClientSocket& server, LineReader& reader, std::ostream& console,
-               bool console_is_terminal);
+               bool interactive);
 
     void run();
 

@@ -12,8 +12,8 @@ class ProgressLine;
 // Where one command's reply text goes: the console, or a file that this
 // target opens (created or emptied) and closes again. A file that cannot be
 // opened or written is reported with its name and the system's reason.
-// With `progress` (the console is a terminal), a long reply into a file
-// shows a status line on the console while it runs.
+// With `progress` (the line editor runs), a long reply into a file shows a
+// status line on the console while it runs.
 class ReplyTarget {
 public:
     ReplyTarget(const std::string& destination, std::ostream& console, bool progress);
@@ -36,10 +36,12 @@ public:
 
 private:
     std::ostream& console_;
-    std::unique_ptr<FileStream> file_;
-    std::unique_ptr<ProgressLine> progress_;
     std::string name_;
     std::string problem_;
+    // Declared before the file, whose buffer reports its writes to it: the
+    // file goes first, and what it writes last still finds the status line.
+    std::unique_ptr<ProgressLine> progress_;
+    std::unique_ptr<FileStream> file_;
 };
 
 }  // namespace client

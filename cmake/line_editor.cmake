@@ -30,7 +30,7 @@ if(NOT LIBEDIT_FOUND)
   endif()
   return()
 endif()
-set(LINE_EDITOR_SOURCES client/line_editor_libedit.cpp)
+set(LINE_EDITOR_SOURCES client/line_editor_libedit.cpp client/prompt_signals.cpp)
 target_include_directories(line_editor_library INTERFACE ${LIBEDIT_INCLUDE_DIRS})
 
 if(CMAKE_BUILD_TYPE STREQUAL "Release")

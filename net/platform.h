@@ -86,13 +86,18 @@ bool can_break_pipe(int fd);
 // is for every other write.
 int write_all_to_pipe(int fd, const char* data, std::size_t length);
 
-// Whether standard output is a terminal, and how many columns it has (80
-// when that cannot be told).
-bool output_is_terminal();
+// Whether standard input and output are both a terminal: a person types
+// the lines and sees the replies, and the line editor runs. How many
+// columns the terminal has (80 when that cannot be told).
+bool console_is_interactive();
 int terminal_columns();
 
 // Points any closed standard stream at the null device, so that no socket
 // opened later takes its place (a closed input then reads as its end).
 void open_missing_standard_streams();
+
+// A write past the file-size limit (ulimit -f) fails as a full disk does,
+// instead of ending the process with SIGXFSZ.
+void let_file_size_limit_fail_writes();
 
 }  // namespace net

@@ -114,8 +114,8 @@ int write_all_to_pipe(int fd, const char* data, std::size_t length) {
     return error;
 }
 
-bool output_is_terminal() {
-    return ::isatty(STDOUT_FILENO) == 1;
+bool console_is_interactive() {
+    return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
 }
 
 int terminal_columns() {
@@ -136,6 +136,10 @@ void open_missing_standard_streams() {
             ::close(null);
         }
     }
+}
+
+void let_file_size_limit_fail_writes() {
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 // BSD sockets need no library start-up: grant what was asked.

@@ -80,8 +80,8 @@ int write_all_to_pipe(int fd, const char* data, std::size_t length) {
     return write_all(fd, data, length);
 }
 
-bool output_is_terminal() {
-    return ::_isatty(::_fileno(stdout)) != 0;
+bool console_is_interactive() {
+    return ::_isatty(::_fileno(stdin)) != 0 && ::_isatty(::_fileno(stdout)) != 0;
 }
 
 int terminal_columns() {
@@ -94,6 +94,9 @@ int terminal_columns() {
 // Sockets are not file descriptors on Windows: nothing can take the place
 // of a missing standard stream.
 void open_missing_standard_streams() {}
+
+// Windows has no file-size limit that ends a process.
+void let_file_size_limit_fail_writes() {}
 
 int start_socket_library(unsigned short requested, unsigned short* granted) {
     WSADATA data;

@@ -75,5 +75,7 @@ constexpr std::string_view line_editing_off =
 // The same for the line editor's history file, at a terminal.
 constexpr std::string_view could_not_read_history = "Could not read history file \"";
 constexpr std::string_view could_not_write_history = "Could not write history file \"";
+// The reason when the history file is a FIFO, a device or the like.
+constexpr std::string_view not_a_regular_file = "Not a regular file";
 
 }  // namespace texts

@@ -1,9 +1,11 @@
 // The demo server, driven through the real client.
 #include "support/client_process.h"
 #include "support/conversation.h"
+#include "support/terminal.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 #include <string>
 
@@ -29,6 +31,18 @@ private:
     std::string port_;
 };
 
+// What "bulk MIB" sends before its "Ok": numbered lines of 64 bytes.
+std::string bulk_text(unsigned mebibytes) {
+    std::string text;
+    for (unsigned line = 1; line <= mebibytes * 16384; ++line) {
+        char row[80];
+        std::snprintf(row, sizeof row, "%010u %s%s\n", line, "abcdefghijklmnopqrstuvwxyz",
+                      "abcdefghijklmnopqrstuvwxyz");
+        text += row;
+    }
+    return text;
+}
+
 TEST(DemoServer, ShortConversation) {
     DemoServer server;
     ASSERT_FALSE(server.port().empty());
@@ -45,21 +59,128 @@ TEST(DemoServer, ShortConversation) {
     EXPECT_EQ(dir.read("dump.txt"), "0000: 00 ab 00\n");
 }
 
+// Two clients connected at the same time are both answered: what one
+// writes the other reads, and each has its own radix.
+TEST(DemoServer, ServesTwoClientsAtOnce) {
+    DemoServer server;
+    ASSERT_FALSE(server.port().empty());
+    ClientProcess first({server.port()});
+    ClientProcess second({server.port()});
+    first.write("radix 16\n");
+    ASSERT_TRUE(first.wait_output("Ok> Radix 16\n")) << first.output();
+    second.write("42\nwrite 5 0x77\n");
+    ASSERT_TRUE(second.wait_output("Ok> 42\nOk> Ok> ")) << second.output();
+    first.write("42\nread 5 1\nquit\n");
+    first.close_input();
+    second.write("radix 2\n5\nquit\n");
+    second.close_input();
+    EXPECT_EQ(first.wait_exit(), 0);
+    EXPECT_EQ(second.wait_exit(), 0);
+    EXPECT_EQ(first.output(), hints + "Ok> Radix 16\nOk> 0x2a\nOk> 0005: 77\nOk> \n");
+    EXPECT_EQ(second.output(), hints + "Ok> 42\nOk> Ok> Radix 2\nOk> 0b101\nOk> \n");
+}
+
 TEST(DemoServer, OutlivesItsClientsAndStopsOnTerminate) {
     DemoServer server;
     ASSERT_FALSE(server.port().empty());
     {
         ClientProcess leaving({server.port()});
-        leaving.write("write 7 9\nquit\n");
+        leaving.write("write 7 9\nradix 16\nquit\n");
         leaving.close_input();
         EXPECT_EQ(leaving.wait_exit(), 0);
     }
     ClientProcess client({server.port()});
-    client.write("read 7 1\nterminate\n");
+    client.write("read 7 1\n10\nterminate\n");
     client.close_input();
     EXPECT_EQ(client.wait_exit(), 0);
-    EXPECT_EQ(client.output(), hints + "Ok> 0007: 09\nOk> Server stopping\nOk> \n");
+    EXPECT_EQ(client.output(), hints + "Ok> 0007: 09\nOk> 10\nOk> Server stopping\nOk> \n")
+        << "the memory stays, the radix was the client's that left";
     EXPECT_EQ(server.process().wait_exit(), 0);
+}
+
+// "terminate" stops the server with another client still connected: that
+// one finds its connection gone at its next command.
+TEST(DemoServer, TerminateStopsItWhileAnotherClientIsConnected) {
+    DemoServer server;
+    ASSERT_FALSE(server.port().empty());
+    ClientProcess staying({server.port()});
+    staying.write("1\n");
+    ASSERT_TRUE(staying.wait_output("Ok> 1\n")) << staying.output();
+    ClientProcess stopping({server.port()});
+    stopping.write("terminate\n");
+    EXPECT_EQ(stopping.wait_exit(), 0);
+    EXPECT_EQ(server.process().wait_exit(), 0);
+    staying.write("2\n");
+    EXPECT_EQ(staying.wait_exit(), 1);
+    EXPECT_NE(staying.output().find(lost), std::string::npos) << staying.output();
+}
+
+TEST(DemoServer, BulkReplyIntoAFile) {
+    DemoServer server;
+    ASSERT_FALSE(server.port().empty());
+    TempDir dir;
+    ClientProcess client({server.port()}, in_directory(dir.path()));
+    client.write("bulk 20 > big.txt\nterminate\n");
+    client.close_input();
+    EXPECT_EQ(client.wait_exit(), 0);
+    EXPECT_EQ(client.output(), hints + "Ok> Ok> Server stopping\nOk> \n");
+    const std::string big = dir.read("big.txt");
+    EXPECT_EQ(big.size(), 20u << 20);
+    EXPECT_TRUE(big == bulk_text(20)) << "the lines are numbered from 1, 64 bytes each";
+}
+
+// At a terminal, a bulk reply spread over two seconds into a file shows
+// the client's status line, which is drawn once such a reply has run for
+// a second.
+TEST(DemoServer, SpreadBulkReplyShowsTheStatusLineAtATerminal) {
+    if (windows_client())
+        GTEST_SKIP() << "the Windows build's console is not a pty";
+    DemoServer server;
+    ASSERT_FALSE(server.port().empty());
+    TempDir dir;
+    TerminalLaunch launch;
+    launch.environment = {"CONSOLE_CLIENT_HISTORY="};
+    launch.directory = dir.path();
+    Terminal terminal(std::stoi(server.port()), launch);
+    ASSERT_TRUE(terminal.wait_for("Ok> ")) << terminal.screen();
+    terminal.type("bulk 2 2 > big.txt\r");
+    ASSERT_TRUE(terminal.wait_for("\rbig.txt: ")) << terminal.screen();
+    ASSERT_TRUE(terminal.wait_for("Ok> ")) << terminal.screen();
+    terminal.type("terminate\r");
+    EXPECT_EQ(terminal.wait_exit(), 0) << terminal.screen();
+    EXPECT_EQ(dir.read("big.txt"), bulk_text(2));
+}
+
+TEST(DemoServer, HelpVersionAndBadArguments) {
+    const struct {
+        const char* label;
+        std::vector<std::string> arguments;
+        int status;
+        std::string starts;
+        std::string holds;
+    } cases[] = {
+        {"--help", {"--help"}, 0, "usage: console-client-demo-server PORT", "  bulk MIB [SECONDS]"},
+        {"-h", {"-h"}, 0, "usage: console-client-demo-server PORT", "      --version  "},
+        {"--version",
+         {"--version"},
+         0,
+         "console-client-demo-server " CONSOLE_CLIENT_VERSION "\n",
+         ""},
+        {"no argument", {}, 2, "usage: console-client-demo-server PORT", ""},
+        {"two arguments", {"0", "0"}, 2, "usage: ", ""},
+        {"not a number", {"x"}, 2, "usage: ", ""},
+        {"empty", {""}, 2, "usage: ", ""},
+        {"past the last port", {"65536"}, 2, "usage: ", ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> command = {DEMO_SERVER_PATH};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        ClientProcess server = ClientProcess::program(command);
+        EXPECT_EQ(server.wait_exit(), c.status) << c.label;
+        const std::string output = server.output();
+        EXPECT_EQ(output.rfind(c.starts, 0), 0u) << c.label << ": " << output;
+        EXPECT_NE(output.find(c.holds), std::string::npos) << c.label << ": " << output;
+    }
 }
 
 }  // namespace

@@ -188,6 +188,24 @@ TEST(Redirection, FailedWriteIsReportedAndTheConversationStaysInStep) {
     EXPECT_EQ(run.faults, std::vector<std::string>{});
 }
 
+// A file-size limit is a write failure like a full disk: the client is not
+// ended by the signal the limit raises.
+TEST(Redirection, AFileSizeLimitIsAWriteFailure) {
+    if (windows_client())
+        GTEST_SKIP() << "no file-size limits on Windows";
+    TempDir dir;
+    Launch limited = in_directory(dir.path());
+    limited.file_size_blocks = 2;
+    const std::string big(20000, 'z');
+    Outcome run = converse("x > out.txt\ny\n",
+                           {Expect("x"), Send(big + "Ok"), Expect("y"), Send("next\nOk")}, limited);
+    EXPECT_EQ(run.output, hints + "Ok> Could not write file \"out.txt\": " + std::strerror(EFBIG) +
+                              "\nOk> next\nOk> \n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.faults, std::vector<std::string>{});
+    EXPECT_LT(dir.read("out.txt").size(), big.size());
+}
+
 }  // namespace
 
 namespace {

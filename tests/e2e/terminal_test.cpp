@@ -2,6 +2,7 @@
 #include "support/terminal.h"
 #include "support/client_process.h"
 #include "support/conversation.h"
+#include "support/terminal_session.h"
 
 #include <gtest/gtest.h>
 
@@ -15,56 +16,7 @@ namespace {
 
 using namespace testing_support;
 
-const std::string up = "\x1b[A", left = "\x1b[D", ctrl_left = "\x1b[1;5D", shift_up = "\x1b[1;2A",
-                  f5 = "\x1b[15~", backspace = "\x7f", enter = "\r", tab = "\t", ctrl_c = "\x03",
-                  ctrl_d = "\x04";
-
-// The Windows build edits lines through the Windows console, which a
-// pseudo-terminal under Wine is not.
-const char* const windows_terminal = "the Windows console's own line editing is not on a pty";
-
-// The client at a terminal, connected to a fake server that each test
-// drives by hand. History goes nowhere unless the test says where.
-class AtTheTerminal : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (windows_client())
-            GTEST_SKIP() << windows_terminal;
-        if (!HAVE_LINE_EDITOR)
-            GTEST_SKIP() << "no line editor in this build";
-    }
-    void start(TerminalLaunch launch = {}) {
-        launch.environment.insert(launch.environment.begin(), "CONSOLE_CLIENT_HISTORY=");
-        terminal_ = std::make_unique<Terminal>(listener_.port(), launch);
-        server_ = std::make_unique<Connection>(listener_.accept());
-        ASSERT_TRUE(server_->valid());
-        ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
-    }
-    // Types `keys`, expects the server to get `command`, answers `reply`
-    // and waits for the reply and the prompt after it on the screen.
-    void command(const std::string& keys, const std::string& command,
-                 const std::string& reply = "Ok") {
-        terminal_->type(keys);
-        EXPECT_EQ(server_->read_exact(command.size()), command);
-        server_->send(reply);
-        std::string shown = "\r\n";  // the typed line's end
-        for (char c : reply)
-            shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
-        shown += reply == "Syntax error" ? "\r\nOk> " : "> ";
-        EXPECT_TRUE(terminal_->wait_for(shown)) << terminal_->screen();
-    }
-    // Ends the input with Ctrl-D at the prompt; the run must end well, with
-    // nothing more sent.
-    void finish() {
-        terminal_->type(ctrl_d);
-        EXPECT_EQ(terminal_->wait_exit(), 0) << terminal_->screen();
-        EXPECT_EQ(server_->read_to_end(), "");
-    }
-
-    Listener listener_;
-    std::unique_ptr<Terminal> terminal_;
-    std::unique_ptr<Connection> server_;
-};
+using namespace keys;
 
 TEST_F(AtTheTerminal, HistoryAndArrows) {
     start();
@@ -102,12 +54,135 @@ TEST_F(AtTheTerminal, TabCompletesAFileNameAfterTheMarkAndIsATabBefore) {
     // The common part, then the choices on a second Tab, then the one name.
     terminal_->type("read > al" + tab + tab);
     ASSERT_TRUE(terminal_->wait_for("alpha.txt   alpine.log")) << terminal_->screen();
-    terminal_->type("h" + tab + enter);
-    EXPECT_EQ(server_->read_exact(4), "read");
-    server_->send("dump\nOk");
-    ASSERT_TRUE(terminal_->wait_for("\r\nOk> ")) << terminal_->screen();
+    command_into_file("h" + tab + enter, "read", "dump\nOk");
     finish();
     EXPECT_EQ(dir.read("alpha.txt"), "dump\n");
+}
+
+// A file name is put into the line as text: its bytes never act as keys.
+// A name that holds a control character or a byte that is no character of
+// the locale is not completed (a bell), and the line stays as typed.
+TEST_F(AtTheTerminal, TabPutsNamesIntoTheLineAsTextNeverAsKeys) {
+    TempDir dir;
+    for (const char* name : {"nl\nsecret.txt",
+                             "a\x15"
+                             "b.txt",
+                             "lat\xe9.txt", "caf\xc3\xa9.txt"})
+        dir.write(name, "");
+    const struct {
+        const char* label;
+        std::string typed;
+        std::string command;
+        std::string file;  // where the reply lands
+    } cases[] = {
+        {"a newline in the name", "cmd1 > nl", "cmd1", "nl"},
+        {"Ctrl-U in the name", "cmd2 > a", "cmd2", "a"},
+        {"a byte not valid in the locale", "cmd3 > lat", "cmd3", "lat"},
+        {"a name in the locale's characters", "cmd4 > caf", "cmd4", "caf\xc3\xa9.txt"},
+    };
+    TerminalLaunch launch;
+    launch.directory = dir.path();
+    start(launch);
+    for (const auto& c : cases) {
+        command_into_file(c.typed + tab + enter, c.command, "reply\nOk");
+        EXPECT_EQ(dir.read(c.file), "reply\n") << c.label;
+    }
+    finish();  // nothing more was sent: no part of a name became a command
+    EXPECT_NE(terminal_->screen().find("cmd1 > nl\a"), std::string::npos) << terminal_->screen();
+}
+
+TEST_F(AtTheTerminal, TheListOfNamesShowsControlCharactersAsEscapes) {
+    TempDir dir;
+    for (const char* name : {"\x1b]0;title\x07.txt", "\x1b[2J.txt", "plain.txt"})
+        dir.write(name, "");
+    TerminalLaunch launch;
+    launch.directory = dir.path();
+    start(launch);
+    terminal_->type("x > " + tab + tab);
+    ASSERT_TRUE(terminal_->wait_for("\\033[2J.txt         \\033]0;title\\a.txt  plain.txt\r\n"))
+        << terminal_->screen();
+    ASSERT_TRUE(terminal_->wait_for("Ok> x > ")) << "the line stands again below the list";
+    EXPECT_EQ(terminal_->screen().find("\x1b]0;"), std::string::npos);
+    EXPECT_EQ(terminal_->screen().find("\x1b[2J"), std::string::npos);
+    terminal_->type(ctrl_u);
+    finish();
+}
+
+// What is typed reaches the server as typed, in any locale: C and POSIX
+// are read as UTF-8, as is a locale that is not installed, and after a byte
+// that is no character the next character still counts.
+TEST_F(AtTheTerminal, CharactersReachTheServerInEveryLocale) {
+    const struct {
+        const char* label;
+        std::string locale;
+        std::string typed;
+        std::string sent;
+    } cases[] = {
+        {"C", "LC_ALL=C", "caf\xc3\xa9", "caf\xc3\xa9"},
+        {"POSIX", "LC_ALL=POSIX", "\xe6\x97\xa5\xe6\x9c\xac", "\xe6\x97\xa5\xe6\x9c\xac"},
+        {"not installed", "LC_ALL=xx_XX.UTF-8", "caf\xc3\xa9", "caf\xc3\xa9"},
+        {"a byte that is no character", "LC_ALL=C.UTF-8",
+         "ab\xe9"
+         "cd",
+         "abcd"},
+        {"a character cut short", "LC_ALL=C.UTF-8",
+         "ab\xe6\x97"
+         "cd",
+         "abcd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TerminalLaunch launch;
+        launch.environment = {c.locale};
+        start(launch);
+        command(c.typed + enter, c.sent);
+        finish();
+    }
+}
+
+TEST_F(AtTheTerminal, AHistoryLineThatDoesNotDecodeHidesNoOlderLine) {
+    TempDir dir;
+    dir.write("history",
+              "oldest\nb\xe9"
+              "d\nnewest\n");
+    TerminalLaunch launch;
+    launch.environment = {"CONSOLE_CLIENT_HISTORY=" + dir.path() + "/history"};
+    start(launch);
+    command(up + up + up + enter, "oldest");
+    finish();
+}
+
+// As at the shells' own consoles: a cursor key ends a history search, keeps
+// the line found and makes its move; no part of its sequence is typed.
+TEST_F(AtTheTerminal, ACursorKeyEndsAHistorySearchAndMoves) {
+    const struct {
+        const char* label;
+        std::string key;
+        std::string sent;
+    } cases[] = {
+        {"Right", right, "rXead 1"},
+        {"Left", left, "Xread 1"},
+        {"End", end, "read 1X"},
+        {"Home", home, "Xread 1"},
+        {"Delete", delete_forward, "Xead 1"},
+        {"Ctrl-Left", ctrl_left, "Xread 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        start();
+        command("read 1" + enter, "read 1");
+        command(ctrl_r + "rea" + c.key + "X" + enter, c.sent);
+        finish();
+    }
+}
+
+TEST_F(AtTheTerminal, KeysDoWhatTheyDoAtOtherConsoles) {
+    start();
+    // Ctrl-U kills from the cursor back to the start of the line.
+    command("one two" + left + left + left + ctrl_u + enter, "two");
+    // Alt-X opens nothing of the editor's own; the line stays.
+    command("abc" + alt_x + "d" + enter, "abcd");
+    finish();
 }
 
 TEST_F(AtTheTerminal, CtrlCDropsTheLineBeingTypedAndTheRunGoesOn) {

@@ -89,6 +89,11 @@ std::string client_text(const std::string& written) {
     return plain;
 }
 
+bool valgrind_client() {
+    const std::vector<std::string> command = client_command();
+    return command[0].size() >= 8 && command[0].compare(command[0].size() - 8, 8, "valgrind") == 0;
+}
+
 bool windows_client() {
     const char* setting = std::getenv("CONSOLE_CLIENT_CRLF");
     return setting && std::string(setting) == "1";
@@ -100,6 +105,10 @@ ClientProcess::ClientProcess(const std::vector<std::string>& arguments, const La
           [&] {
               std::vector<std::string> command = client_command();
               command.insert(command.end(), arguments.begin(), arguments.end());
+              if (launch.file_size_blocks > 0) {
+                  const std::string limit = "ulimit -f " + std::to_string(launch.file_size_blocks);
+                  command.insert(command.begin(), {"sh", "-c", limit + " && exec \"$@\"", "sh"});
+              }
               return command;
           }(),
           launch) {}

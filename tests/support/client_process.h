@@ -19,6 +19,8 @@ namespace testing_support {
 
 // True when the client under test is a Windows build.
 bool windows_client();
+// True when the client under test runs under Valgrind.
+bool valgrind_client();
 
 // Text the client wrote, with Windows line endings read as "\n" when the
 // client is a Windows build, and unchanged otherwise.
@@ -45,6 +47,7 @@ struct Launch {
     bool discard_output = false;   // standard output read but not kept
     std::size_t output_limit = 0;  // read this much output, then close it (as head -c)
     bool sigpipe_ignored = false;  // started with SIGPIPE ignored, not as a shell starts it
+    int file_size_blocks = 0;      // a file-size limit (ulimit -f, in 512-byte blocks); 0: none
 };
 
 inline Launch in_directory(std::string directory) {

@@ -8,6 +8,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,8 +40,11 @@ Terminal::Terminal(int port, const TerminalLaunch& launch) {
     std::vector<std::string> changes = {"TERM=xterm", "LANG=C.UTF-8", "LC_ALL", "LC_CTYPE"};
     changes.insert(changes.end(), launch.environment.begin(), launch.environment.end());
     const std::vector<std::string> environment = environment_with(changes);
-    std::vector<std::string> command = client_command();
-    command.push_back(std::to_string(port));
+    std::vector<std::string> command = launch.command;
+    if (command.empty()) {
+        command = client_command();
+        command.push_back(std::to_string(port));
+    }
     pid_ = spawn(command, &actions, &attributes, &environment);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
@@ -59,6 +63,17 @@ void Terminal::type(const std::string& keys) {
     (void)!::write(master_, keys.data(), keys.size());
 }
 
+void Terminal::resize(int rows, int columns) {
+    winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+    ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+termios Terminal::mode() const {
+    termios mode{};
+    ::tcgetattr(master_, &mode);
+    return mode;
+}
+
 bool Terminal::wait_for(const std::string& text) {
     auto deadline = std::chrono::steady_clock::now() + hard_limit;
     while (screen_.find(text, seen_) == std::string::npos &&
@@ -68,6 +83,16 @@ bool Terminal::wait_for(const std::string& text) {
     if (at == std::string::npos)
         return false;
     seen_ = at + text.size();
+    return true;
+}
+
+bool Terminal::wait_for_editor() {
+    auto deadline = std::chrono::steady_clock::now() + hard_limit;
+    while (mode().c_lflag & ICANON) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        read_screen();
+    }
     return true;
 }
 

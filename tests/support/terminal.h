@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <string>
 #include <vector>
@@ -11,9 +12,12 @@ namespace testing_support {
 
 struct TerminalLaunch {
     // Changes to the environment ("NAME=value", or "NAME" to remove). The
-    // terminal is always an xterm in a UTF-8 locale.
+    // terminal is an xterm in a UTF-8 locale unless they say otherwise.
     std::vector<std::string> environment;
     std::string directory;  // where the client runs; here when empty
+    // What runs at the terminal instead of the client (a shell, say); the
+    // port is then not passed.
+    std::vector<std::string> command;
 };
 
 class Terminal {
@@ -24,6 +28,15 @@ public:
     Terminal& operator=(const Terminal&) = delete;
 
     void type(const std::string& keys);
+    // Gives the terminal a new size, as a window resized does.
+    void resize(int rows, int columns);
+    // The terminal's mode as the program at it has set it.
+    termios mode() const;
+    // Waits until a line editor has the terminal (its own line mode is
+    // off), reading the screen meanwhile; false at the limit.
+    bool wait_for_editor();
+    // The process that runs at the terminal.
+    pid_t pid() const { return pid_; }
     // Reads the screen until `text` shows after what was waited for last;
     // false at the limit.
     bool wait_for(const std::string& text);

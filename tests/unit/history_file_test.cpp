@@ -3,12 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -43,6 +53,100 @@ TEST(HistoryLocation, ChosenFileThenStateHomeThenHome) {
 mode_t mode_of(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+// `count` lines "WORD N", from N = `first` on.
+std::string numbered(const std::string& word, int first, int count) {
+    std::string text;
+    for (int i = first; i < first + count; ++i)
+        text += word + std::to_string(i) + "\n";
+    return text;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = std::min(text.find('\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+    }
+    return lines;
+}
+
+// A long file's text compared whole, told in brief when it differs.
+::testing::AssertionResult holds(const std::string& got, const std::string& want) {
+    if (got == want)
+        return ::testing::AssertionSuccess();
+    auto gist = [](const std::string& text) {
+        const std::vector<std::string> lines = lines_of(text);
+        return std::to_string(lines.size()) + " lines" +
+               (lines.empty() ? "" : ", \"" + lines.front() + "\" .. \"" + lines.back() + "\"");
+    };
+    return ::testing::AssertionFailure() << "holds " << gist(got) << ", not " << gist(want);
+}
+
+std::set<std::string> names_in(const std::string& folder) {
+    std::set<std::string> names;
+    if (DIR* listing = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(listing))
+            names.insert(entry->d_name);
+        ::closedir(listing);
+    }
+    names.erase(".");
+    names.erase("..");
+    return names;
+}
+
+// Where the symbolic link at `path` points; empty when it is no link.
+std::string link_at(const std::string& path) {
+    char to[4096];
+    ssize_t n = ::readlink(path.c_str(), to, sizeof to);
+    return n < 0 ? std::string() : std::string(to, static_cast<std::size_t>(n));
+}
+
+std::string warning_for(std::string_view what, const std::string& path, int error) {
+    return std::string(what) + path + "\": " + std::strerror(error);
+}
+
+// Runs `body` in a child process, so that a limit it sets stays there and
+// a wait it gets stuck in ends (at an alarm); returns what the body
+// returned, or what ended the child.
+std::string in_child(const std::function<std::string()>& body) {
+    int result[2];
+    if (::pipe(result) != 0)
+        return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(result[0]);
+        ::alarm(10);
+        const std::string text = body();
+        (void)!::write(result[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(result[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(result[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(result[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status))
+        return "ended by signal " + std::to_string(WTERMSIG(status));
+    return text;
+}
+
+// Under a file-size limit, with SIGXFSZ ignored as the client ignores it,
+// a write past the limit fails (EFBIG) as one to a full disk does.
+std::string under_size_limit(rlim_t bytes, const std::function<std::string()>& body) {
+    return in_child([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = bytes;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return std::string("no limit");
+        return body();
+    });
 }
 
 TEST(HistoryFile, LinesLastAndArePrivate) {
@@ -109,6 +213,261 @@ TEST(HistoryFile, AFileThatCannotBeWrittenIsToldOnce) {
               "Could not write history file \"" + folder + "/history\": " + std::strerror(ENOENT));
     EXPECT_EQ(history.take_warning(), "");
     EXPECT_EQ(history.lines(), (std::deque<std::string>{"one", "two"}));
+}
+
+// Two sessions on one file: the trim keeps the lines of the other one,
+// and that one's next line goes into the file that the trim made.
+TEST(HistoryFile, ATrimKeepsTheLinesThatAnotherSessionAppended) {
+    TempDir dir;
+    dir.write("history", numbered("old ", 0, 1000));
+    const std::string path = dir.path() + "/history";
+    HistoryFile first({path, false});
+    HistoryFile second({path, false});
+    for (int i = 0; i < 999; ++i)
+        second.append("second " + std::to_string(i));
+    first.append("first");  // the file's 2,000th line
+    EXPECT_TRUE(holds(dir.read("history"), numbered("second ", 0, 999) + "first\n"));
+    second.append("second again");
+    EXPECT_TRUE(holds(dir.read("history"), numbered("second ", 0, 999) + "first\nsecond again\n"));
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"history"});
+    EXPECT_EQ(first.take_warning() + second.take_warning(), "");
+}
+
+// Real processes at once, half of them through a link to the file: every
+// trim (at 2,000 lines, back to 1,000) keeps the newest lines of all.
+TEST(HistoryFile, SessionsAppendingAtOnceLoseNoLine) {
+    TempDir dir;
+    dir.write("history", numbered("old ", 0, 1000));
+    const std::string path = dir.path() + "/history", link = dir.path() + "/link";
+    ASSERT_EQ(::symlink("history", link.c_str()), 0);
+    constexpr int sessions = 4, each = 1200;
+    int loaded[2], go[2];
+    ASSERT_EQ(::pipe(loaded), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int k = 0; k < sessions; ++k) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(loaded[0]);
+            ::close(go[1]);
+            HistoryFile history({k % 2 ? link : path, false});
+            (void)!::write(loaded[1], "x", 1);
+            ::close(loaded[1]);
+            char byte;
+            (void)!::read(go[0], &byte, 1);  // the end of the pipe: all start at once
+            for (int i = 0; i < each; ++i)
+                history.append("session " + std::to_string(k) + " " + std::to_string(i));
+            ::_exit(history.take_warning().empty() ? 0 : 1);
+        }
+        if (pid > 0)
+            children.push_back(pid);
+    }
+    ::close(loaded[1]);
+    ::close(go[0]);
+    std::size_t ready = 0;
+    char byte;
+    while (ready < children.size() && ::read(loaded[0], &byte, 1) == 1)
+        ++ready;
+    ::close(go[1]);
+    ::close(loaded[0]);
+    for (pid_t pid : children) {
+        int status = -1;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a session was warned";
+    }
+    ASSERT_EQ(children.size(), static_cast<std::size_t>(sessions));
+    ASSERT_EQ(ready, children.size()) << "every load done first (so that none trims)";
+
+    const std::vector<std::string> kept = lines_of(dir.read("history"));
+    EXPECT_EQ(kept.size(), 1000u + sessions * each - 4000u) << "four trims of 1,000 lines each";
+    // Of each session the newest lines, in order, up to its last one.
+    std::vector<std::vector<int>> seen(sessions);
+    for (const std::string& line : kept) {
+        int k = -1, i = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "session %d %d", &k, &i), 2) << line;
+        seen.at(static_cast<std::size_t>(k)).push_back(i);
+    }
+    for (int k = 0; k < sessions; ++k) {
+        const std::vector<int>& got = seen[static_cast<std::size_t>(k)];
+        std::vector<int> newest;
+        for (int i = each - static_cast<int>(got.size()); i < each; ++i)
+            newest.push_back(i);
+        EXPECT_EQ(got, newest) << "session " << k;
+    }
+    EXPECT_EQ(link_at(link), "history");
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"history", "link"}));
+}
+
+TEST(HistoryFile, AHistoryFileThatIsALinkStaysOneAndItsTargetIsTrimmed) {
+    const struct {
+        const char* label;
+        std::vector<std::pair<std::string, std::string>>
+            links;  // in state/: name, to ("@": the dir)
+        bool target_there;
+    } cases[] = {
+        {"a relative link", {{"history", "../dotfiles/history"}}, true},
+        {"an absolute link", {{"history", "@/dotfiles/history"}}, true},
+        {"a link to a link", {{"history", "other"}, {"other", "../dotfiles/history"}}, true},
+        {"a link to a file not made yet", {{"history", "../dotfiles/history"}}, false},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        ASSERT_EQ(::mkdir((dir.path() + "/state").c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir((dir.path() + "/dotfiles").c_str(), 0700), 0);
+        if (c.target_there)
+            dir.write("dotfiles/history", numbered("line ", 0, 1500));
+        std::set<std::string> links;
+        auto to_of = [&](std::string to) { return to[0] == '@' ? dir.path() + to.substr(1) : to; };
+        for (const auto& [name, to] : c.links) {
+            ASSERT_EQ(::symlink(to_of(to).c_str(), (dir.path() + "/state/" + name).c_str()), 0);
+            links.insert(name);
+        }
+        {
+            HistoryFile history({dir.path() + "/state/history", false});
+            history.append("new");
+            EXPECT_EQ(history.take_warning(), "") << c.label;
+        }
+        for (const auto& [name, to] : c.links)
+            EXPECT_EQ(link_at(dir.path() + "/state/" + name), to_of(to))
+                << c.label << ": still a link";
+        EXPECT_TRUE(holds(dir.read("dotfiles/history"),
+                          (c.target_there ? numbered("line ", 500, 1000) : "") + "new\n"))
+            << c.label;
+        EXPECT_EQ(mode_of(dir.path() + "/dotfiles/history"), 0600u) << c.label;
+        EXPECT_EQ(names_in(dir.path() + "/dotfiles"), std::set<std::string>{"history"}) << c.label;
+        EXPECT_EQ(names_in(dir.path() + "/state"), links) << c.label;
+    }
+}
+
+// A link planted at a name the trim could write to is never followed: the
+// next name is taken, and with every one taken there is no trim.
+TEST(HistoryFile, NothingPlantedAtATemporaryNameIsFollowed) {
+    const struct {
+        const char* label;
+        unsigned planted;
+        bool trimmed;
+    } cases[] = {
+        {"links at the first names", 3, true},
+        {"links at every name", HistoryFile::temporary_attempts, false},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("mine", "mine\n");
+        const std::string before = numbered("line ", 0, 1500);
+        dir.write("history", before);
+        const std::string path = dir.path() + "/history";
+        std::vector<std::string> planted;
+        for (unsigned n = 0; n < c.planted; ++n) {
+            planted.push_back(HistoryFile::temporary_name(path, n));
+            // To a file, and to a name with nothing there, in turn.
+            const char* to = n % 2 ? "made-through-a-link" : "mine";
+            ASSERT_EQ(::symlink(to, planted.back().c_str()), 0) << planted.back();
+        }
+        HistoryFile history({path, false});
+        EXPECT_TRUE(holds(dir.read("mine"), "mine\n")) << c.label << ": the link followed";
+        EXPECT_FALSE(dir.exists("made-through-a-link")) << c.label;
+        for (unsigned n = 0; n < c.planted; ++n)
+            EXPECT_EQ(link_at(planted[n]), n % 2 ? "made-through-a-link" : "mine") << c.label;
+        EXPECT_EQ(names_in(dir.path()).size(), 2 + c.planted) << c.label << ": nothing else left";
+        EXPECT_EQ(history.lines().size(), HistoryFile::keep) << c.label;
+        EXPECT_EQ(link_at(path), "") << c.label << ": the history is a file";
+        if (c.trimmed) {
+            EXPECT_TRUE(holds(dir.read("history"), numbered("line ", 500, 1000))) << c.label;
+            EXPECT_EQ(history.take_warning(), "") << c.label;
+        } else {
+            EXPECT_TRUE(holds(dir.read("history"), before)) << c.label;
+            EXPECT_EQ(history.take_warning(),
+                      warning_for("Could not write history file \"", path, EEXIST))
+                << c.label;
+        }
+    }
+}
+
+TEST(HistoryFile, AnAppendThatFailsIsUndone) {
+    TempDir dir;
+    dir.write("history", "one\ntwo\n");
+    const std::string path = dir.path() + "/history";
+    const std::string warning = under_size_limit(12, [&] {
+        HistoryFile history({path, false});
+        history.append("a line past the limit");
+        history.append("another");
+        return history.take_warning();
+    });
+    EXPECT_EQ(warning, warning_for("Could not write history file \"", path, EFBIG));
+    EXPECT_EQ(dir.read("history"), "one\ntwo\n") << "whole lines only";
+
+    HistoryFile next({path, false});
+    next.append("three");
+    EXPECT_EQ(dir.read("history"), "one\ntwo\nthree\n") << "the next line stands alone";
+}
+
+TEST(HistoryFile, ATrimThatFailsLeavesTheFileAsItWasAndNoOtherFile) {
+    TempDir dir;
+    const std::string before = numbered("line ", 0, 1500);
+    dir.write("history", before);
+    const std::string path = dir.path() + "/history";
+    const std::string warning = under_size_limit(100, [&] {
+        HistoryFile history({path, false});
+        return history.take_warning();
+    });
+    EXPECT_EQ(warning, warning_for("Could not write history file \"", path, EFBIG));
+    EXPECT_TRUE(holds(dir.read("history"), before));
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"history"});
+}
+
+// A file that an older client's crash left without its last newline.
+TEST(HistoryFile, ALineIsNeverGluedOntoATornOne) {
+    TempDir dir;
+    dir.write("history", "one\ntw");
+    HistoryFile history({dir.path() + "/history", false});
+    EXPECT_EQ(history.lines(), (std::deque<std::string>{"one", "tw"}));
+    history.append("three");
+    EXPECT_EQ(dir.read("history"), "one\ntw\nthree\n");
+}
+
+// A FIFO would make the start-up wait for a writer, a device may never end.
+TEST(HistoryFile, APathThatIsNoRegularFileCostsTheWarningAndNeverWaits) {
+    enum Kind { fifo, link_to_fifo, device, folder, fifo_made_later };
+    const struct {
+        const char* label;
+        Kind kind;
+        bool when_read;  // the read warning, else the write one
+        int error;       // 0: not a regular file
+    } cases[] = {
+        {"a FIFO", fifo, true, 0},
+        {"a link to a FIFO", link_to_fifo, true, 0},
+        {"a character device", device, true, 0},
+        {"a folder", folder, true, EISDIR},
+        {"a FIFO made after the start", fifo_made_later, false, 0},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::string path = dir.path() + "/history";
+        if (c.kind == fifo) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else if (c.kind == link_to_fifo) {
+            ASSERT_EQ(::mkfifo((dir.path() + "/fifo").c_str(), 0600), 0);
+            ASSERT_EQ(::symlink("fifo", path.c_str()), 0);
+        } else if (c.kind == device) {
+            path = "/dev/full";
+        } else if (c.kind == folder) {
+            ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+        }
+        const std::string got = in_child([&] {
+            HistoryFile history({path, false});
+            if (c.kind == fifo_made_later && ::mkfifo(path.c_str(), 0600) != 0)
+                return std::string("no FIFO");
+            history.append("one");
+            std::string kept;
+            for (const std::string& line : history.lines())
+                kept += line + "\n";
+            return history.take_warning() + "\n" + kept;
+        });
+        const std::string what =
+            c.when_read ? "Could not read history file \"" : "Could not write history file \"";
+        const std::string reason = c.error ? std::strerror(c.error) : "Not a regular file";
+        EXPECT_EQ(got, what + path + "\": " + reason + "\none\n") << c.label;
+    }
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST(KeyDecoder, KeysArriveInTheFormTheEditorBinds) {
     } cases[] = {
         {"plain text", "help > out.txt", "help > out.txt"},
         {"UTF-8 passes untouched", "caf\xc3\xa9 \xe6\x97\xa5", "caf\xc3\xa9 \xe6\x97\xa5"},
-        {"control keys pass", "\x01\x05\x17\x12\x04\t\r", "\x01\x05\x17\x12\x04\t\r"},
+        {"control keys pass", "\x01\x05\x15\x17\x12\x04\t\r", "\x01\x05\x15\x17\x12\x04\t\r"},
         {"arrow", "\x1b[D", std::string(keys::left)},
         {"arrow, application mode", "\x1bOA", std::string(keys::up)},
         {"Home, three forms", "\x1b[H\x1bOH\x1b[1~",
@@ -48,6 +48,7 @@ TEST(KeyDecoder, KeysArriveInTheFormTheEditorBinds) {
         {"Alt with a UTF-8 character keeps the character", "\x1b\xc3\xa9", "\xc3\xa9"},
         {"a broken sequence drops, the next byte stays", "\x1b[1\r", "\r"},
         {"a runaway sequence is dropped whole", "\x1b[" + std::string(40, '1') + "~y", "y"},
+        {"a Ctrl-X typed is dropped: it begins the keys' forms", "a\x18[Ab", "a[Ab"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(decoded(c.typed), c.given) << c.label;

@@ -1,16 +1,23 @@
-// console-client-demo-server PORT: a small command server on 127.0.0.1 for trying the
-// console client by hand. Serves one client at a time until "terminate".
+// console-client-demo-server PORT: a small command server on 127.0.0.1 for
+// trying the console client by hand. Serves every client that connects, all
+// at once, each on a thread of its own, until one sends "terminate".
 // PORT 0 picks a free port; the first line printed names the port taken.
-#include "demo_machine.h"
+#include "demo_texts.h"
+#include "memory.h"
 #include "net/loopback_listener.h"
 #include "net/platform.h"
 #include "net/socket_library.h"
+#include "session.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -18,13 +25,16 @@ namespace {
 class Handle {
 public:
     explicit Handle(net::socket_handle h) : h_(h) {}
-    ~Handle() {
-        if (h_ != net::invalid_socket)
-            net::closesocket(h_);
-    }
+    Handle(Handle&& other) noexcept : h_(std::exchange(other.h_, net::invalid_socket)) {}
+    ~Handle() { close(); }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
+    Handle& operator=(Handle&&) = delete;
     net::socket_handle get() const { return h_; }
+    void close() {
+        if (h_ != net::invalid_socket)
+            net::closesocket(std::exchange(h_, net::invalid_socket));
+    }
 
 private:
     net::socket_handle h_;
@@ -41,35 +51,83 @@ bool receive_command(net::socket_handle peer, std::string& command) {
     command.assign(buffer, static_cast<std::size_t>(n));
     while (n == static_cast<net::transfer_size>(sizeof buffer)) {
         n = net::receive_some(peer, buffer, sizeof buffer, false);
-        if (n > 0 && command.size() < 4 * demo::DemoMachine::longest_command)
+        if (n > 0 && command.size() < 4 * demo::Session::longest_command)
             command.append(buffer, static_cast<std::size_t>(n));
     }
     return true;
 }
 
+// Sends the parts on their schedule, which counts from the start of the
+// reply, so that the time each send takes does not add up.
+bool send_reply(net::socket_handle peer, const demo::Reply& reply) {
+    auto due = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < reply.count; ++i) {
+        due += reply.pause;
+        std::this_thread::sleep_until(due);
+        const std::string part = reply.part(i);
+        if (!net::send_all(peer, part.data(), part.size()))
+            return false;
+    }
+    return true;
+}
+
 // Talks to one client until it leaves; true when it asked us to stop.
-bool serve(net::socket_handle peer, demo::DemoMachine& machine) {
+bool converse(net::socket_handle peer, demo::Session& session) {
     std::string command;
     while (receive_command(peer, command)) {
-        demo::Reply reply = machine.execute(command);
-        for (const std::string& part : reply.parts) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(reply.pause_ms));
-            if (!net::send_all(peer, part.data(), part.size()))
-                return false;
-        }
+        demo::Reply reply = session.execute(command);
+        if (!send_reply(peer, reply))
+            return false;
         if (reply.terminate)
             return true;
     }
     return false;
 }
 
+// One client's thread: a session of its own on the machine's memory.
+// "terminate" stops the server once its reply is out: the process ends
+// there, and the system closes the other clients' connections, as at any
+// server that stops.
+void serve(Handle peer, demo::Memory& memory) {
+    demo::Session session(memory);
+    if (!converse(peer.get(), session))
+        return;
+    peer.close();
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// The port named by `text` (decimal), or -1 when it names none.
+long port_of(const char* text) {
+    char* end = nullptr;
+    long port = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && port >= 0 && port <= 65535 ? port : -1;
+}
+
+// --help and --version answer and end the run.
+bool answered_option(const char* argument) {
+    if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+        std::printf("%.*s\n%.*s\n%.*s\n%.*s", int(demo::usage.size()), demo::usage.data(),
+                    int(demo::help_before_commands.size()), demo::help_before_commands.data(),
+                    int(demo::commands.size()), demo::commands.data(),
+                    int(demo::help_after_commands.size()), demo::help_after_commands.data());
+    } else if (std::strcmp(argument, "--version") == 0) {
+        std::printf("%.*s %s\n", int(demo::program_name.size()), demo::program_name.data(),
+                    CONSOLE_CLIENT_VERSION);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    char* end = nullptr;
-    long port = argc == 2 ? std::strtol(argv[1], &end, 10) : -1;
-    if (argc != 2 || *end != '\0' || port < 0 || port > 65535) {
-        std::printf("usage: console-client-demo-server PORT   (0 picks a free port)\n");
+    if (argc == 2 && answered_option(argv[1]))
+        return 0;
+    const long port = argc == 2 ? port_of(argv[1]) : -1;
+    if (port < 0) {
+        std::printf("%.*s", int(demo::usage.size()), demo::usage.data());
         return 2;
     }
     net::SocketLibrary library;
@@ -83,10 +141,18 @@ int main(int argc, char** argv) {
     std::printf("console-client-demo-server listening on 127.0.0.1:%d\n", listener.port());
     std::fflush(stdout);
 
-    demo::DemoMachine machine;
+    // The memory outlives every session: main never returns, and only a
+    // session's "terminate" ends the process.
+    demo::Memory memory;
     for (;;) {
         Handle peer(listener.accept());
-        if (peer.get() != net::invalid_socket && serve(peer.get(), machine))
-            return 0;
+        if (peer.get() == net::invalid_socket)
+            continue;
+        try {
+            std::thread(serve, std::move(peer), std::ref(memory)).detach();
+        } catch (const std::system_error&) {
+            // No thread to be had: this client's connection is closed, and
+            // the clients already connected go on.
+        }
     }
 }

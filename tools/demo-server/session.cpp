@@ -1,16 +1,19 @@
-#include "demo_machine.h"
+#include "session.h"
 
+#include "bulk.h"
+#include "demo_texts.h"
 #include "net/texts.h"
 #include "numbers.h"
 
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
 namespace demo {
 namespace {
 
 Reply text(std::string reply) {
-    return Reply{{std::move(reply)}};
+    return Reply::of({std::move(reply)});
 }
 
 // A reply's text with its closing "Ok".
@@ -48,38 +51,36 @@ bool numbers_of(const std::vector<std::string>& words, std::vector<std::uint32_t
     return true;
 }
 
-}  // namespace
-
-std::string DemoMachine::help() const {
-    return ended(
-        "Commands (numbers in decimal or C hex notation, e.g. 42 or 0x2a):\n"
-        "  help               this list\n"
-        "  NUMBER             report NUMBER in the current radix\n"
-        "  radix 2|8|10|16    set the radix numbers are reported in\n"
-        "  add A B, sub A B   report A+B, A-B (32 bits)\n"
-        "  write ADDR VALUE   store the byte VALUE at ADDR (memory is 64 KiB)\n"
-        "  read ADDR LEN      report LEN bytes from ADDR in hex\n"
-        "  wait SECONDS       report once a second, SECONDS times (at most 60)\n"
-        "  terminate          stop the server\n");
+Reply wait(std::uint32_t seconds) {
+    if (seconds == 0)
+        return text(ended(""));
+    std::vector<std::string> parts;
+    for (std::uint32_t s = 1; s <= seconds; ++s)
+        parts.push_back("waited " + std::to_string(s) + " s\n");
+    parts.back() += texts::ok;
+    return Reply::of(std::move(parts), std::chrono::seconds(1));
 }
 
-std::string DemoMachine::read(std::uint32_t address, std::uint32_t length) const {
+}  // namespace
+
+std::string Session::read(std::uint32_t address, std::uint32_t length) const {
+    const std::vector<std::uint8_t> bytes = memory_.read(address, length);
     std::string dump;
     char cell[16];
-    for (std::uint32_t at = address; at < address + length; ++at) {
-        if ((at - address) % 16 == 0) {
-            std::snprintf(cell, sizeof cell, "%04x:", static_cast<unsigned>(at));
+    for (std::uint32_t i = 0; i < length; ++i) {
+        if (i % 16 == 0) {
+            std::snprintf(cell, sizeof cell, "%04x:", static_cast<unsigned>(address + i));
             dump += cell;
         }
-        std::snprintf(cell, sizeof cell, " %02x", static_cast<unsigned>(memory_[at]));
+        std::snprintf(cell, sizeof cell, " %02x", static_cast<unsigned>(bytes[i]));
         dump += cell;
-        if ((at - address) % 16 == 15 || at + 1 == address + length)
+        if (i % 16 == 15 || i + 1 == length)
             dump += '\n';
     }
     return ended(dump);
 }
 
-Reply DemoMachine::execute(const std::string& command) {
+Reply Session::execute(const std::string& command) {
     if (command.size() > longest_command || !printable(command))
         return syntax_error();
     std::vector<std::string> words = words_of(command);
@@ -89,7 +90,7 @@ Reply DemoMachine::execute(const std::string& command) {
     const std::string& verb = words[0];
 
     if (verb == "help" && n.empty())
-        return text(help());
+        return text(ended(std::string(commands)));
     if (verb == texts::terminate && n.empty()) {
         Reply reply = text(ended("Server stopping\n"));
         reply.terminate = true;
@@ -104,22 +105,18 @@ Reply DemoMachine::execute(const std::string& command) {
     }
     if ((verb == "add" || verb == "sub") && n.size() == 2)
         return text(ended(format_number(verb == "add" ? n[0] + n[1] : n[0] - n[1], radix_) + "\n"));
-    if (verb == "write" && n.size() == 2 && n[0] < memory_size && n[1] <= 0xFF) {
-        memory_[n[0]] = static_cast<std::uint8_t>(n[1]);
+    if (verb == "write" && n.size() == 2 && n[0] < Memory::size && n[1] <= 0xFF) {
+        memory_.write(n[0], static_cast<std::uint8_t>(n[1]));
         return text(ended(""));
     }
-    if (verb == "read" && n.size() == 2 && n[1] >= 1 && n[0] < memory_size &&
-        n[1] <= memory_size - n[0])
+    if (verb == "read" && n.size() == 2 && n[1] >= 1 && n[0] < Memory::size &&
+        n[1] <= Memory::size - n[0])
         return text(read(n[0], n[1]));
-    if (verb == "wait" && n.size() == 1 && n[0] <= 60) {
-        if (n[0] == 0)
-            return text(ended(""));
-        Reply reply{{}, 1000};
-        for (std::uint32_t s = 1; s <= n[0]; ++s)
-            reply.parts.push_back("waited " + std::to_string(s) + " s\n");
-        reply.parts.back() += texts::ok;
-        return reply;
-    }
+    if (verb == "bulk" && (n.size() == 1 || n.size() == 2) && n[0] >= 1 &&
+        n[0] <= bulk_most_mebibytes && (n.size() == 1 || n[1] <= 60))
+        return bulk_reply(n[0], n.size() == 2 ? n[1] : 0);
+    if (verb == "wait" && n.size() == 1 && n[0] <= 60)
+        return wait(n[0]);
     return syntax_error();
 }
 

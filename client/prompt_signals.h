@@ -1,0 +1,36 @@
+#pragma once
+
+#include <termios.h>
+
+namespace client {
+
+// The signals that reach the client while a line is being edited at the
+// terminal, handled so that the terminal is never left in the editor's
+// mode and no process but the client is touched:
+// - SIGTERM, SIGHUP and SIGQUIT give the terminal back in the user's mode,
+//   then end the client as they would have, raised to the client alone;
+// - Ctrl-Z (SIGTSTP) gives the terminal back and stops the client;
+// - Ctrl-C (SIGINT), SIGCONT (the client goes on after a stop) and a window
+//   resize (SIGWINCH) are told by wait(), each time one comes.
+// A signal that was ignored when the scope began stays ignored; at its end
+// every disposition is as it was.
+class PromptSignals {
+public:
+    enum class Event { input, interrupt, resume, resize, failure };
+
+    // `user_mode`: the terminal's mode as the user had it.
+    PromptSignals(int terminal, const termios& user_mode);
+    ~PromptSignals();
+    PromptSignals(const PromptSignals&) = delete;
+    PromptSignals& operator=(const PromptSignals&) = delete;
+
+    // Waits until the terminal has a byte to read, or tells a signal that
+    // has come since the last call (a failure is the terminal's own).
+    Event wait();
+
+private:
+    int terminal_;
+    int pipe_[2];  // the handlers' way to wake wait()
+};
+
+}  // namespace client

@@ -1,0 +1,79 @@
+#include "client/terminal_text.h"
+
+#include "client/terminal_encoding.h"
+
+#include <cstdio>
+
+namespace client {
+
+bool is_plain_text(std::string_view text) {
+    CharacterReader reader(text);
+    CharacterReader::Character c;
+    while (reader.next(c))
+        if (!c.valid || c.control)
+            return false;
+    return true;
+}
+
+namespace {
+
+// The escape for one byte of a control character or of no character.
+void escape(unsigned char byte, std::string& out) {
+    static const char letters[] = "abtnvfr";  // \a is 7, \r is 13
+    if (byte >= '\a' && byte <= '\r') {
+        out += '\\';
+        out += letters[byte - '\a'];
+        return;
+    }
+    char octal[5];
+    std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned>(byte));
+    out += octal;
+}
+
+}  // namespace
+
+std::string visible(std::string_view text) {
+    std::string shown;
+    CharacterReader reader(text);
+    CharacterReader::Character c;
+    for (std::size_t at = 0; reader.next(c); at += c.length) {
+        const std::string_view bytes = text.substr(at, c.length);
+        if (c.valid && !c.control)
+            shown += bytes == "\\" ? "\\\\" : std::string(bytes);
+        else
+            for (char byte : bytes)
+                escape(static_cast<unsigned char>(byte), shown);
+    }
+    return shown;
+}
+
+std::string decodable(std::string_view text) {
+    std::string whole;
+    CharacterReader reader(text);
+    CharacterReader::Character c;
+    for (std::size_t at = 0; reader.next(c); at += c.length)
+        whole += c.valid ? std::string(text.substr(at, c.length)) : reader.replacement();
+    return whole;
+}
+
+std::size_t cells(std::string_view text) {
+    std::size_t total = 0;
+    CharacterReader reader(text);
+    CharacterReader::Character c;
+    while (reader.next(c))
+        total += static_cast<std::size_t>(c.cells);
+    return total;
+}
+
+std::string_view fit_cells(std::string_view text, std::size_t width) {
+    std::size_t length = 0, used = 0;
+    CharacterReader reader(text);
+    CharacterReader::Character c;
+    while (reader.next(c) && used + static_cast<std::size_t>(c.cells) <= width) {
+        used += static_cast<std::size_t>(c.cells);
+        length += c.length;
+    }
+    return text.substr(0, length);
+}
+
+}  // namespace client

@@ -1,0 +1,179 @@
+// The client at a terminal among other processes: a shell around it, with
+// job control or without, and signals from outside. What the client does
+// at the prompt must touch no one else and leave the terminal as it was.
+#include "support/client_process.h"
+#include "support/conversation.h"
+#include "support/terminal.h"
+#include "support/terminal_session.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace testing_support;
+using namespace keys;
+
+// The processes `parent` has started and that still run.
+std::vector<pid_t> children_of(pid_t parent) {
+    std::ifstream list("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                       "/children");
+    std::vector<pid_t> children;
+    for (pid_t child; list >> child;)
+        children.push_back(child);
+    return children;
+}
+
+// The command that starts the client, as one line for a shell.
+std::string client_line(int port) {
+    std::string line;
+    for (const std::string& word : client_command())
+        line += word + " ";
+    return line + std::to_string(port);
+}
+
+// `script`, run by sh with the client's command and port as its arguments.
+std::vector<std::string> sh_around_the_client(const std::string& script, int port) {
+    std::vector<std::string> command = {"sh", "-c", script, "sh"};
+    for (const std::string& word : client_command())
+        command.push_back(word);
+    command.push_back(std::to_string(port));
+    return command;
+}
+
+// An interactive bash with job control, as a user has it, but with none of
+// the user's own settings.
+TerminalLaunch interactive_shell() {
+    TerminalLaunch launch;
+    launch.command = {"bash", "--norc", "--noprofile", "-i"};
+    launch.environment = {"PS1=shell$ ", "HISTFILE=/dev/null", "INPUTRC=/dev/null",
+                          "CONSOLE_CLIENT_HISTORY="};
+    return launch;
+}
+
+class WithAShellAround : public AtTheTerminal {
+protected:
+    // Runs `launch` at the terminal, and the client in it; the client's
+    // prompt stands at the end.
+    void start_in(TerminalLaunch launch, const std::string& start_client = {}) {
+        terminal_ = std::make_unique<Terminal>(listener_.port(), launch);
+        if (!start_client.empty()) {
+            ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+            terminal_->type(start_client + enter);
+        }
+        accept();
+        ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
+    }
+};
+
+// The line editor's own handling passed each of these on to the whole
+// process group: the shell around the client and its other jobs with it.
+TEST_F(WithAShellAround, ASignalAtThePromptEndsTheClientAloneAndGivesTheTerminalBack) {
+    TempDir dir;  // for a core dump, were one made
+    for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        TerminalLaunch launch;
+        launch.directory = dir.path();
+        launch.environment = {"CONSOLE_CLIENT_HISTORY="};
+        launch.command = sh_around_the_client(
+            "ulimit -c 0; sleep 300 & echo \"sleep $!\"; \"$@\"; echo \"status $?\"",
+            listener_.port());
+        start_in(launch);
+        std::smatch found;
+        const std::string screen = terminal_->screen();
+        ASSERT_TRUE(std::regex_search(screen, found, std::regex("sleep ([0-9]+)")));
+        const pid_t sleeper = std::stoi(found[1]);
+        std::vector<pid_t> children = children_of(terminal_->pid());
+        children.erase(std::remove(children.begin(), children.end(), sleeper), children.end());
+        ASSERT_EQ(children.size(), 1u);
+
+        terminal_->type("half typed");
+        ASSERT_TRUE(terminal_->wait_for("half typed")) << terminal_->screen();
+        ::kill(children[0], signal);
+        EXPECT_TRUE(terminal_->wait_for("status " + std::to_string(128 + signal)))
+            << terminal_->screen();
+        EXPECT_EQ(::kill(sleeper, 0), 0) << "the shell's other job lives on";
+        const termios mode = terminal_->mode();
+        EXPECT_TRUE(mode.c_lflag & ICANON) << "the terminal is back in its line mode";
+        EXPECT_TRUE(mode.c_lflag & ECHO);
+        ::kill(sleeper, SIGKILL);
+        EXPECT_EQ(terminal_->wait_exit(), 0);
+    }
+}
+
+// Ctrl-Z and fg, twice at one prompt: each time the prompt and the line
+// are drawn again and the editor has the terminal; and each of two window
+// resizes at one prompt is taken.
+TEST_F(WithAShellAround, CtrlZThenFgTakesTheLineUpAgainEachTime) {
+    if (valgrind_client())
+        GTEST_SKIP() << "Valgrind does not stop a process at the SIGTSTP it raises itself";
+    start_in(interactive_shell(), client_line(listener_.port()));
+    for (const auto& [typed, rest] : {std::pair{"abc", "d"}, std::pair{"xy", "z"}}) {
+        ASSERT_TRUE(terminal_->wait_for_editor());
+        terminal_->type(typed);
+        ASSERT_TRUE(terminal_->wait_for(typed)) << terminal_->screen();
+        terminal_->type(ctrl_z);
+        ASSERT_TRUE(terminal_->wait_for("Stopped")) << terminal_->screen();
+        ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+        terminal_->type("fg" + enter);
+        ASSERT_TRUE(terminal_->wait_for(std::string("Ok> ") + typed)) << terminal_->screen();
+        ASSERT_TRUE(terminal_->wait_for_editor());
+        command(rest + enter, std::string(typed) + rest);
+    }
+    const std::vector<std::string> rows = rendered(terminal_->screen());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Ok> xyz"), rows.end())
+        << "typed once, shown once: " << terminal_->screen();
+
+    terminal_->resize(30, 40);
+    terminal_->resize(30, 20);
+    terminal_->type(std::string(16, 'a') + std::string(24, 'b'));
+    // The editor breaks the line where the terminal of 20 columns ends.
+    EXPECT_TRUE(terminal_->wait_for(std::string(16, 'a') + " \b")) << terminal_->screen();
+    terminal_->type(ctrl_u + ctrl_d);
+    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    terminal_->type("exit" + enter);
+    EXPECT_EQ(terminal_->wait_exit(), 0);
+    EXPECT_EQ(server_->read_to_end(), "");
+}
+
+// What is typed while the last reply comes is for the shell, once the
+// client has ended: giving the terminal back must not throw it away.
+TEST_F(WithAShellAround, WhatIsTypedAheadAtTheEndIsLeftForTheShell) {
+    start_in(interactive_shell(), client_line(listener_.port()));
+    terminal_->type("terminate" + enter);
+    EXPECT_EQ(server_->read_exact(9), "terminate");
+    terminal_->type("echo ahead-$((6 * 7))" + enter);
+    ASSERT_TRUE(terminal_->wait_for("echo ahead-$((6 * 7))")) << terminal_->screen();
+    server_->send("bye\nOk");
+    EXPECT_TRUE(terminal_->wait_for("ahead-42")) << terminal_->screen();
+    terminal_->type("exit" + enter);
+    EXPECT_EQ(terminal_->wait_exit(), 0);
+}
+
+// With commands piped in, the prompt stands where the status line would
+// be drawn: there is none, as where the line editor does not run.
+TEST_F(WithAShellAround, NoStatusLineWhereTheInputIsNotATerminal) {
+    TempDir dir;
+    TerminalLaunch launch;
+    launch.directory = dir.path();
+    launch.command = sh_around_the_client("printf 'read > out.txt\\n' | \"$@\"", listener_.port());
+    start_in(launch);
+    EXPECT_EQ(server_->read_exact(4), "read");
+    for (int piece = 0; piece < 12; ++piece) {
+        server_->send(std::string(999, 'r') + "\n");
+        std::this_thread::sleep_for(Millis(150));
+    }
+    server_->send("Ok");
+    EXPECT_EQ(terminal_->wait_exit(), 0);
+    EXPECT_EQ(terminal_->screen().find("out.txt: "), std::string::npos) << terminal_->screen();
+    EXPECT_EQ(dir.read("out.txt").size(), 12u * 1000u);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// The client at a pseudo-terminal, talking to a fake server that each test
+// drives by hand, and the keys a person types. For the end-to-end tests of
+// the line editor (HAVE_LINE_EDITOR says whether the build has one).
+#pragma once
+
+#include "support/client_process.h"
+#include "support/loopback.h"
+#include "support/terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace testing_support {
+
+namespace keys {
+const std::string up = "\x1b[A", down = "\x1b[B", right = "\x1b[C", left = "\x1b[D",
+                  home = "\x1b[H", end = "\x1b[F", delete_forward = "\x1b[3~",
+                  ctrl_left = "\x1b[1;5D", shift_up = "\x1b[1;2A", f5 = "\x1b[15~",
+                  backspace = "\x7f", enter = "\r", tab = "\t", ctrl_c = "\x03", ctrl_d = "\x04",
+                  ctrl_r = "\x12", ctrl_u = "\x15", ctrl_z = "\x1a", alt_x = "\x1bx";
+}  // namespace keys
+
+// The Windows build edits lines through the Windows console, which a
+// pseudo-terminal under Wine is not.
+inline const char* const windows_terminal =
+    "the Windows console's own line editing is not on a pty";
+
+// History goes nowhere unless the test says where.
+class AtTheTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (windows_client())
+            GTEST_SKIP() << windows_terminal;
+        if (!HAVE_LINE_EDITOR)
+            GTEST_SKIP() << "no line editor in this build";
+    }
+    void start(TerminalLaunch launch = {}) {
+        launch.environment.insert(launch.environment.begin(), "CONSOLE_CLIENT_HISTORY=");
+        terminal_ = std::make_unique<Terminal>(listener_.port(), launch);
+        accept();
+        ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
+    }
+    void accept() {
+        server_ = std::make_unique<Connection>(listener_.accept());
+        ASSERT_TRUE(server_->valid());
+    }
+    // Types `keys`, expects the server to get `command`, answers `reply`
+    // and waits for the reply and the prompt after it on the screen.
+    void command(const std::string& keys, const std::string& command,
+                 const std::string& reply = "Ok") {
+        terminal_->type(keys);
+        EXPECT_EQ(server_->read_exact(command.size()), command);
+        server_->send(reply);
+        std::string shown = "\r\n";  // the typed line's end
+        for (char c : reply)
+            shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        shown += reply == "Syntax error" ? "\r\nOk> " : "> ";
+        EXPECT_TRUE(terminal_->wait_for(shown)) << terminal_->screen();
+    }
+    // The same for a command whose reply goes into a file: the screen shows
+    // only the prompt after it.
+    void command_into_file(const std::string& keys, const std::string& command,
+                           const std::string& reply) {
+        terminal_->type(keys);
+        EXPECT_EQ(server_->read_exact(command.size()), command);
+        server_->send(reply);
+        EXPECT_TRUE(terminal_->wait_for("\r\nOk> ")) << terminal_->screen();
+    }
+    // Ends the input with Ctrl-D at the prompt; the run must end well, with
+    // nothing more sent.
+    void finish() {
+        terminal_->type(keys::ctrl_d);
+        EXPECT_EQ(terminal_->wait_exit(), 0) << terminal_->screen();
+        EXPECT_EQ(server_->read_to_end(), "");
+    }
+
+    Listener listener_;
+    std::unique_ptr<Terminal> terminal_;
+    std::unique_ptr<Connection> server_;
+};
+
+}  // namespace testing_support
