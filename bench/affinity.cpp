@@ -1,8 +1,11 @@
 #include "bench/affinity.h"
 
 #include <sched.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace bench {
 namespace {
@@ -27,7 +30,31 @@ cpu_set_t cpus_for(int cpu) {
     return one;
 }
 
+// Each CPU's idle time so far, in the system's ticks, from /proc/stat.
+std::vector<unsigned long long> idle_ticks() {
+    std::vector<unsigned long long> idle;
+    if (std::FILE* stat = std::fopen("/proc/stat", "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, stat)) {
+            int cpu;
+            unsigned long long user, nice, system, idle_now;
+            if (std::sscanf(line, "cpu%d %llu %llu %llu %llu", &cpu, &user, &nice, &system,
+                            &idle_now) == 5) {
+                if (idle.size() <= static_cast<std::size_t>(cpu))
+                    idle.resize(static_cast<std::size_t>(cpu) + 1);
+                idle[static_cast<std::size_t>(cpu)] = idle_now;
+            }
+        }
+        std::fclose(stat);
+    }
+    return idle;
+}
+
 }  // namespace
+
+void note_cpus_given() {
+    cpus_at_start();
+}
 
 void pin_thread(pthread_t thread, int cpu) {
     const cpu_set_t set = cpus_for(cpu);
@@ -38,14 +65,25 @@ void pin_this_thread(int cpu) {
     pin_thread(::pthread_self(), cpu);
 }
 
+// On a shared machine the CPU that has idled most of late is the one
+// where the pinned contenders are least often pushed aside.
 int pinning_cpu() {
     if (const char* chosen = std::getenv("BENCH_CPU"))
         return std::atoi(chosen);
-    int last = 0;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &cpus_at_start()))
-            last = cpu;
-    return last;
+    const std::vector<unsigned long long> before = idle_ticks();
+    ::usleep(500000);
+    const std::vector<unsigned long long> after = idle_ticks();
+    int best = -1;
+    unsigned long long most = 0;
+    for (std::size_t cpu = 0; cpu < after.size() && cpu < before.size(); ++cpu) {
+        if (!CPU_ISSET(static_cast<int>(cpu), &cpus_at_start()))
+            continue;
+        if (best < 0 || after[cpu] - before[cpu] >= most) {
+            best = static_cast<int>(cpu);
+            most = after[cpu] - before[cpu];
+        }
+    }
+    return best < 0 ? 0 : best;
 }
 
 }  // namespace bench

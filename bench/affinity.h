@@ -8,7 +8,10 @@ namespace bench {
 // was given at start. A process started from a pinned thread inherits the pin.
 void pin_thread(pthread_t thread, int cpu);
 void pin_this_thread(int cpu);
-// The CPU pinned figures run on: BENCH_CPU, or the last one the bench was given.
+// Notes the CPUs the bench was given; call it before anything is pinned.
+void note_cpus_given();
+// The CPU pinned figures run on: BENCH_CPU, or of those the bench was
+// given the one that has idled most over the last half second.
 int pinning_cpu();
 
 }  // namespace bench

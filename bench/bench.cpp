@@ -4,7 +4,7 @@
 // Each NAME=PATH runs the client at PATH too, as NAME, beside ours: another
 // build of it, to see what a change bought. BENCH_ROUNDS (21) sets the
 // rounds, BENCH_MB (1000) the bulk reply's size, BENCH_CPU the CPU that
-// pinned round trips run on (the last one given to the bench by default).
+// pinned round trips run on (by default the one that idled most just before).
 #include "bench/affinity.h"
 #include "bench/bench_server.h"
 #include "bench/rounds.h"
@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
                      " [NAME=PATH]...\n");
         return 2;
     }
-    bench::pinning_cpu();  // notes the CPUs given, before anything is pinned
+    bench::note_cpus_given();
     bench::BenchServer server;
     Tools t{{{"ours", argv[1]}}, argv[2], argv[3], argv[4], argv[5],
             std::to_string(server.port()), setting("BENCH_ROUNDS", 21)};

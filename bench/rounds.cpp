@@ -116,10 +116,15 @@ double until_prompt(const std::vector<std::string>& command) {
 void report(const Figure& figure, const std::vector<Contender>& contenders, int rounds) {
     for (const Contender& c : contenders)
         c.measure();
-    std::vector<std::vector<Sample>> results(contenders.size());
+    // Each round starts one contender further on, so that none always
+    // runs right after the same one (a file left to free, a CPU left busy).
+    const std::size_t n = contenders.size();
+    std::vector<std::vector<Sample>> results(n, std::vector<Sample>(rounds));
     for (int i = 0; i < rounds; ++i)
-        for (std::size_t c = 0; c < contenders.size(); ++c)
-            results[c].push_back(contenders[c].measure());
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t c = (static_cast<std::size_t>(i) + k) % n;
+            results[c][i] = contenders[c].measure();
+        }
     print_header(figure, rounds);
     for (std::size_t c = 0; c < contenders.size(); ++c) {
         print_line(figure, contenders[c].name, results[c]);
