@@ -54,8 +54,8 @@ FileBuffer::int_type FileBuffer::overflow(int_type c) {
 int FileBuffer::sync() {
     if (pptr() != pbase())
         drain();
-    else if (ownership_ == borrowed && file_ && std::fflush(file_) != 0)
-        note_failure();
+    else if (ownership_ == borrowed && file_)
+        flush_c_stream();
     return error_ ? -1 : 0;
 }
 
@@ -68,13 +68,18 @@ void FileBuffer::drain() {
 void FileBuffer::write_out(const char* data, std::size_t count) {
     if (count == 0 || !file_ || error_)
         return;
-    if (ownership_ == borrowed && std::fflush(file_) != 0)
-        note_failure();
-    else
+    if (ownership_ == borrowed)
+        flush_c_stream();
+    if (!error_)
         note(pipe_ ? net::write_all_to_pipe(fd_, data, count) : net::write_all(fd_, data, count));
     written_ += count;
     if (written_hook_ && !error_)
         written_hook_(written_);
+}
+
+void FileBuffer::flush_c_stream() {
+    if (net::stream_holds_output(file_) && std::fflush(file_) != 0)
+        note_failure();
 }
 
 void FileBuffer::note(int error) {

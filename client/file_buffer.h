@@ -49,6 +49,7 @@ protected:
 private:
     void drain();
     void write_out(const char* data, std::size_t count);
+    void flush_c_stream();  // a borrowed file's own stream, when it holds output
     void note(int error);  // 0 is no failure
     void note_failure();   // a C stream call failed: errno tells why
 

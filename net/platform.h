@@ -70,6 +70,12 @@ socket_handle accept_private(socket_handle listener);
 // The file descriptor under a C stream.
 int descriptor_of(std::FILE* file);
 
+// Whether a C stream holds output not yet written to its descriptor; true
+// where that cannot be told cheaply, so that no needed flush is left out.
+// Asked before each write of the relay, where a flush that has nothing to
+// do still costs a locked call.
+bool stream_holds_output(std::FILE* file);
+
 // Writes all `length` bytes to the file descriptor `fd`, continuing after
 // partial and interrupted writes. Returns 0, or the error number of the
 // write that failed.

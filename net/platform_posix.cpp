@@ -7,6 +7,10 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <cerrno>
+#if __has_include(<stdio_ext.h>)
+#include <stdio_ext.h>
+#define HAVE_FPENDING 1
+#endif
 
 namespace net {
 
@@ -73,6 +77,15 @@ socket_handle accept_private(socket_handle listener) {
 
 int descriptor_of(std::FILE* file) {
     return ::fileno(file);
+}
+
+bool stream_holds_output(std::FILE* file) {
+#ifdef HAVE_FPENDING
+    return __fpending(file) > 0;
+#else
+    (void)file;
+    return true;
+#endif
 }
 
 int write_all(int fd, const char* data, std::size_t length) {

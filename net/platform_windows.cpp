@@ -58,6 +58,10 @@ int descriptor_of(std::FILE* file) {
     return ::_fileno(file);
 }
 
+bool stream_holds_output(std::FILE*) {
+    return true;
+}
+
 // _write translates line ends for a descriptor opened in text mode.
 int write_all(int fd, const char* data, std::size_t length) {
     while (length > 0) {
