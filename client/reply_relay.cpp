@@ -26,6 +26,13 @@ bool ends_with_ok(std::string_view chunk) {
 }
 
 char* first_nul(char* from, char* end) {
+    // A short run, such as a round trip's "Ok", is looked at byte by byte:
+    // there a call into the C library costs more than it saves.
+    if (end - from < 32) {
+        while (from < end && *from != '\0')
+            ++from;
+        return from;
+    }
     void* nul = std::memchr(from, '\0', static_cast<std::size_t>(end - from));
     return nul ? static_cast<char*>(nul) : end;
 }
