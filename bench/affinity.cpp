@@ -3,6 +3,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -36,10 +37,13 @@ std::vector<unsigned long long> idle_ticks() {
     if (std::FILE* stat = std::fopen("/proc/stat", "r")) {
         char line[512];
         while (std::fgets(line, sizeof line, stat)) {
+            // "cpu3 ..." lines; the first line, "cpu  ...", sums them all.
             int cpu;
             unsigned long long user, nice, system, idle_now;
-            if (std::sscanf(line, "cpu%d %llu %llu %llu %llu", &cpu, &user, &nice, &system,
-                            &idle_now) == 5) {
+            if (std::isdigit(static_cast<unsigned char>(line[3])) &&
+                std::sscanf(line, "cpu%d %llu %llu %llu %llu", &cpu, &user, &nice, &system,
+                            &idle_now) == 5 &&
+                cpu >= 0 && cpu < CPU_SETSIZE) {
                 if (idle.size() <= static_cast<std::size_t>(cpu))
                     idle.resize(static_cast<std::size_t>(cpu) + 1);
                 idle[static_cast<std::size_t>(cpu)] = idle_now;

@@ -138,11 +138,16 @@ void memory_figure(const Tools& t, long long size, bool into_file) {
                       file = t.dir + "/memory.txt", big_command = "big " + std::to_string(size);
     write_file(in, big_command + (into_file ? " > " + file : "") + "\n");
     write_file(command, big_command);
+    const std::string peak_file = t.dir + "/peak.txt";
     auto peak = [&](std::string name, std::vector<std::string> cmd, std::string from,
                     std::string out) {
+        cmd.insert(cmd.begin(), {t.probe, "peak", peak_file});
         return Contender{std::move(name), [=] {
                              ::unlink(file.c_str());
-                             return Sample{static_cast<double>(bench::run(cmd, from, out).peak_kib)};
+                             bench::run(cmd, from, out);
+                             double kib = 0;
+                             std::ifstream(peak_file) >> kib;
+                             return Sample{kib};
                          }};
     };
     std::vector<Contender> contenders;

@@ -81,7 +81,6 @@ Run run(const std::vector<std::string>& command, const std::string& in, const st
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     r.user = seconds_of(usage.ru_utime);
     r.system = seconds_of(usage.ru_stime);
-    r.peak_kib = usage.ru_maxrss;
     return r;
 }
 

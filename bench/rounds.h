@@ -33,7 +33,6 @@ struct Run {
     double seconds = 0;
     double user = 0;
     double system = 0;
-    long peak_kib = 0;
 };
 Run run(const std::vector<std::string>& command, const std::string& in, const std::string& out);
 

@@ -8,9 +8,16 @@
 //   socket_probe roundtrip PORT COUNT       COUNT times: send "x", receive
 //                                           until the reply ends in "Ok"
 //   socket_probe connect PORT               connect, print "Ok> ", leave
+//   socket_probe peak FILE COMMAND...       run COMMAND on our standard
+//                                           streams and write its peak
+//                                           resident memory (KiB) into FILE
+// A process's peak counts the memory of the one that started it, as it was
+// then; started from here, a small process, the peak is the command's own.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -45,12 +52,31 @@ bool write_all(const char* data, std::size_t size) {
     return true;
 }
 
+int peak_of(char** command, const char* file) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execvp(command[0], command);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid)
+        return 1;
+    if (std::FILE* out = std::fopen(file, "w")) {
+        std::fprintf(out, "%ld\n", usage.ru_maxrss);
+        std::fclose(out);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3)
         return 2;
     const std::string mode = argv[1];
+    if (mode == "peak")
+        return argc < 4 ? 2 : peak_of(argv + 3, argv[2]);
     const int s = connect_to(std::atoi(argv[2]));
     if (mode == "connect") {
         std::fputs("Ok> ", stdout);
