@@ -2,6 +2,7 @@
 
 #include "client/file_buffer.h"
 #include "client/line_reader.h"
+#include "client/terminal/line_editor.h"
 #include "client/port_argument.h"
 #include "client/prompt_loop.h"
 #include "net/client_socket.h"

@@ -1,7 +1,7 @@
 #include "client/reply_target.h"
 
 #include "client/file_buffer.h"
-#include "client/progress_line.h"
+#include "client/terminal/status_line.h"
 #include "net/platform.h"
 #include "net/texts.h"
 
@@ -45,7 +45,7 @@ ReplyTarget::ReplyTarget(const std::string& destination, std::ostream& console, 
     file_ = std::make_unique<FileStream>(file);
     name_ = destination;
     if (progress) {
-        progress_ = std::make_unique<ProgressLine>(console_, name_, net::terminal_columns());
+        progress_ = std::make_unique<StatusLine>(console_, name_, net::terminal_columns());
         file_->buffer.on_written([this](std::uint64_t bytes) { progress_->update(bytes); });
     }
 }

@@ -1,6 +1,6 @@
-#include "client/file_completion.h"
+#include "client/terminal/file_completion.h"
 
-#include "client/terminal_text.h"
+#include "client/terminal/text.h"
 #include "net/texts.h"
 
 #include <algorithm>

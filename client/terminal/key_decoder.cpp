@@ -1,4 +1,4 @@
-#include "client/key_decoder.h"
+#include "client/terminal/key_decoder.h"
 
 #include <utility>
 

@@ -3,14 +3,14 @@
 // file names completed after ">" as text, Ctrl-C to drop the line being
 // typed, the terminal given back on a signal and taken again after a stop,
 // and a history that lasts between runs. Only built where libedit is found.
-#include "client/columns.h"
-#include "client/file_completion.h"
-#include "client/history_file.h"
-#include "client/key_decoder.h"
-#include "client/line_reader.h"
-#include "client/prompt_signals.h"
-#include "client/terminal_encoding.h"
-#include "client/terminal_text.h"
+#include "client/terminal/columns.h"
+#include "client/terminal/file_completion.h"
+#include "client/terminal/history_file.h"
+#include "client/terminal/key_decoder.h"
+#include "client/terminal/line_editor.h"
+#include "client/terminal/prompt_signals.h"
+#include "client/terminal/encoding.h"
+#include "client/terminal/text.h"
 #include "net/platform.h"
 #include "net/texts.h"
 
@@ -280,9 +280,7 @@ bool LineEditor::edit_line(std::string& line) {
 
 }  // namespace
 
-std::unique_ptr<LineReader> make_line_editor(std::ostream& console) {
-    if (!net::console_is_interactive())
-        return nullptr;
+std::unique_ptr<LineReader> editor_of_this_build(std::ostream& console) {
     return std::make_unique<LineEditor>(console);
 }
 
