@@ -2,6 +2,7 @@
 
 #include "support/client_process.h"
 
+#include "client/messages.h"
 #include "net/texts.h"
 
 #include <algorithm>
@@ -16,8 +17,9 @@
 
 namespace testing_support {
 
-const std::string hints(texts::hints);
-const std::string lost = std::string(texts::receive_failed) + std::string(texts::exception_caught) +
+const std::string hints(messages::hints);
+const std::string lost = std::string(messages::receive_failed) +
+                         std::string(messages::exception_caught) +
                          std::string(texts::could_not_read_socket) + "\n\n";
 
 void PrintTo(const Case& row, std::ostream* out) {
