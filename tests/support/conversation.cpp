@@ -14,6 +14,7 @@
 #include <thread>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 namespace testing_support {
 
@@ -113,6 +114,11 @@ Outcome converse(const std::string& input, const std::vector<Step>& script, cons
     outcome.output = client.output();
     outcome.peak_kib = client.peak_kib();
     return outcome;
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
 }
 
 TempDir::TempDir() {
