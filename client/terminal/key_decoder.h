@@ -5,25 +5,16 @@
 
 namespace client {
 
-// The keys the line editor binds, each in the one form the decoder gives
-// it: a terminal may send any of several sequences for the same key. The
-// form begins with Ctrl-X, not with the escape the terminal sent: where the
-// editor reads a key inside a command of its own (the history search), an
-// escape ends that command and the rest of the sequence would be typed
-// text, while any other control character ends it and is then read as the
-// key it begins.
-namespace keys {
-constexpr char lead_in = '\x18';
-constexpr std::string_view up = "\x18[A";
-constexpr std::string_view down = "\x18[B";
-constexpr std::string_view right = "\x18[C";
-constexpr std::string_view left = "\x18[D";
-constexpr std::string_view home = "\x18[H";
-constexpr std::string_view end = "\x18[F";
-constexpr std::string_view delete_forward = "\x18[3~";
-constexpr std::string_view word_left = "\x18[1;5D";
-constexpr std::string_view word_right = "\x18[1;5C";
-}  // namespace keys
+// The keys the line editor binds.
+enum class Key { up, down, right, left, home, end, delete_forward, word_left, word_right };
+
+// The one form the decoder gives `key` in, whichever of its sequences the
+// terminal sent: Ctrl-X and a letter. Not an escape: where the editor reads
+// a key inside a command of its own (the history search), an escape ends
+// that command and the rest of the sequence would be typed text, while any
+// other control character ends it and is then read as the key it begins.
+std::string form_of(Key key);
+constexpr char key_lead_in = '\x18';
 
 // Turns the bytes typed at a terminal into what the line editor is given:
 // characters as they are, a known key's escape sequence in its one form,
@@ -45,6 +36,6 @@ private:
 
 // The form the editor binds for a complete escape sequence; empty for one
 // it does not know.
-std::string_view canonical_key(std::string_view sequence);
+std::string canonical_key(std::string_view sequence);
 
 }  // namespace client
