@@ -1,7 +1,6 @@
 #pragma once
 
 #include <iosfwd>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,9 +28,5 @@ private:
     std::istream& in_;
     std::ostream& console_;
 };
-
-// A line editor, when standard input and output are both a terminal and
-// the build has one; null otherwise.
-std::unique_ptr<LineReader> make_line_editor(std::ostream& console);
 
 }  // namespace client

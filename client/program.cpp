@@ -2,12 +2,13 @@
 
 #include "client/file_buffer.h"
 #include "client/line_reader.h"
+#include "client/messages.h"
 #include "client/port_argument.h"
 #include "client/prompt_loop.h"
+#include "client/terminal/line_editor.h"
 #include "net/client_socket.h"
 #include "net/platform.h"
 #include "net/socket_library.h"
-#include "net/texts.h"
 
 #include <cstdio>
 #include <iostream>
@@ -39,7 +40,7 @@ private:
 };
 
 void print_usage(const char* name) {
-    std::cout << texts::usage_before_name << name << texts::usage_after_name;
+    std::cout << messages::usage_before_name << name << messages::usage_after_name;
 }
 
 // --help, -h and --version answer and end the run; any other argument is
@@ -47,9 +48,9 @@ void print_usage(const char* name) {
 bool answered_option(const std::string& argument, const char* name) {
     if (argument == "--help" || argument == "-h") {
         print_usage(name);
-        std::cout << '\n' << texts::help;
+        std::cout << '\n' << messages::help;
     } else if (argument == "--version") {
-        std::cout << texts::program_name << ' ' << CONSOLE_CLIENT_VERSION << '\n';
+        std::cout << messages::program_name << ' ' << CONSOLE_CLIENT_VERSION << '\n';
     } else {
         return false;
     }
@@ -62,7 +63,7 @@ bool answered_option(const std::string& argument, const char* name) {
 int run(int argc, char** argv) {
     net::open_missing_standard_streams();
     net::let_file_size_limit_fail_writes();
-    const char* name = argc > 0 && argv[0] ? argv[0] : texts::program_name.data();
+    const char* name = argc > 0 && argv[0] ? argv[0] : messages::program_name.data();
     if (argc != 2) {
         print_usage(name);
         std::cout.flush();
@@ -75,7 +76,7 @@ int run(int argc, char** argv) {
         return 1;
     ConsoleBuffer console;
 
-    std::cout << texts::hints;
+    std::cout << messages::hints;
     int port = port_from_text(argv[1]);
     try {
         net::ClientSocket server("localhost", port);
@@ -85,7 +86,7 @@ int run(int argc, char** argv) {
             .run();
     } catch (const net::SocketException& e) {
         // A connection that could not be made or was lost is a failed run.
-        std::cout << texts::exception_caught << e.description() << "\n\n";
+        std::cout << messages::exception_caught << e.description() << "\n\n";
         return 1;
     }
     // A console that could not be written makes a failed run, as it does

@@ -1,6 +1,7 @@
 #include "client/prompt_loop.h"
 
 #include "client/line_reader.h"
+#include "client/messages.h"
 #include "client/redirection.h"
 #include "client/reply_relay.h"
 #include "client/reply_target.h"
@@ -89,7 +90,7 @@ std::string_view PromptLoop::relay_into(ReplyTarget& target) {
                            target.is_console() ? Sink::console : Sink::file);
     } catch (const net::SocketException&) {
         bring_out(true);
-        console_ << texts::receive_failed;
+        console_ << messages::receive_failed;
         throw;
     }
 }

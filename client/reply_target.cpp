@@ -1,29 +1,16 @@
 #include "client/reply_target.h"
 
 #include "client/file_buffer.h"
-#include "client/progress_line.h"
+#include "client/messages.h"
+#include "client/redirection.h"
+#include "client/terminal/status_line.h"
 #include "net/platform.h"
-#include "net/texts.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ostream>
 
 namespace client {
-namespace {
-
-// 'Could not ... file "NAME": REASON'
-std::string message(std::string_view what, const std::string& name, int error) {
-    std::string text(what);
-    text += name;
-    text += texts::after_file_name;
-    text += error ? std::strerror(error) : "unknown error";
-    return text;
-}
-
-}  // namespace
-
 class FileStream {
 public:
     explicit FileStream(std::FILE* file) : buffer(file, FileBuffer::owned), stream(&buffer) {}
@@ -33,19 +20,20 @@ public:
 
 ReplyTarget::ReplyTarget(const std::string& destination, std::ostream& console, bool progress)
     : console_(console) {
-    if (destination == texts::console_destination)
+    if (destination == console_destination)
         return;
     errno = 0;
     // Text mode, as the platform writes text files; on POSIX that is binary.
     std::FILE* file = std::fopen(destination.c_str(), "w");
     if (!file) {
-        problem_ = message(texts::could_not_open_file, destination, errno);
+        problem_ = messages::about_file(messages::could_not_open_file, destination,
+                                        messages::reason_for(errno));
         return;
     }
     file_ = std::make_unique<FileStream>(file);
     name_ = destination;
     if (progress) {
-        progress_ = std::make_unique<ProgressLine>(console_, name_, net::terminal_columns());
+        progress_ = std::make_unique<StatusLine>(console_, name_, net::terminal_columns());
         file_->buffer.on_written([this](std::uint64_t bytes) { progress_->update(bytes); });
     }
 }
@@ -73,7 +61,8 @@ std::string ReplyTarget::finish() {
     file_.reset();
     clear_console_line();
     if (error)
-        problem_ = message(texts::could_not_write_file, name_, error);
+        problem_ = messages::about_file(messages::could_not_write_file, name_,
+                                        messages::reason_for(error));
     return problem_;
 }
 

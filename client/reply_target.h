@@ -7,7 +7,7 @@
 namespace client {
 
 class FileStream;
-class ProgressLine;
+class StatusLine;
 
 // Where one command's reply text goes: the console, or a file that this
 // target opens (created or emptied) and closes again. A file that cannot be
@@ -40,7 +40,7 @@ private:
     std::string problem_;
     // Declared before the file, whose buffer reports its writes to it: the
     // file goes first, and what it writes last still finds the status line.
-    std::unique_ptr<ProgressLine> progress_;
+    std::unique_ptr<StatusLine> progress_;
     std::unique_ptr<FileStream> file_;
 };
 

@@ -1,18 +1,15 @@
 # The line editor at a terminal: libedit where pkg-config finds it (Debian:
-# libedit-dev), plain reading otherwise. Sets LINE_EDITOR_SOURCES and
-# LIBEDIT_FOUND, and makes the target line_editor_library to link.
+# libedit-dev), plain reading otherwise. Sets LIBEDIT_FOUND, and makes the
+# target line_editor_library to link (client/terminal picks its sources).
 #
 # With LINK_LINE_EDITOR_STATICALLY (on in Release builds), libedit and the
 # libraries it needs are linked in from their static archives where all of
 # them are at hand: the dynamic loader then has only the C library to map,
 # which brings the start-up close to a plain C program's.
 option(WITH_LIBEDIT "Use libedit for line editing at a terminal, when found" ON)
-set(LINE_EDITOR_SOURCES client/line_editor_none.cpp)
 add_library(line_editor_library INTERFACE)
 if(WIN32)
-  # The Windows console edits lines and keeps their history itself.
-  set(LINE_EDITOR_SOURCES client/line_editor_console.cpp)
-  return()
+  return()  # the Windows console edits lines and keeps their history itself
 endif()
 
 if(WITH_LIBEDIT)
@@ -30,7 +27,6 @@ if(NOT LIBEDIT_FOUND)
   endif()
   return()
 endif()
-set(LINE_EDITOR_SOURCES client/line_editor_libedit.cpp client/prompt_signals.cpp)
 target_include_directories(line_editor_library INTERFACE ${LIBEDIT_INCLUDE_DIRS})
 
 if(CMAKE_BUILD_TYPE STREQUAL "Release")

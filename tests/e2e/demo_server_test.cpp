@@ -16,7 +16,7 @@ using namespace testing_support;
 // The demo server, started on a free port; stopped when the object goes.
 class DemoServer {
 public:
-    DemoServer() : process_(ClientProcess::program({DEMO_SERVER_PATH, "0"})) {
+    DemoServer() : process_(ClientProcess::server({DEMO_SERVER_PATH, "0"})) {
         EXPECT_TRUE(process_.wait_output("\n"));
         std::smatch m;
         std::string first = process_.output();
@@ -175,7 +175,7 @@ TEST(DemoServer, HelpVersionAndBadArguments) {
     for (const auto& c : cases) {
         std::vector<std::string> command = {DEMO_SERVER_PATH};
         command.insert(command.end(), c.arguments.begin(), c.arguments.end());
-        ClientProcess server = ClientProcess::program(command);
+        ClientProcess server = ClientProcess::server(command);
         EXPECT_EQ(server.wait_exit(), c.status) << c.label;
         const std::string output = server.output();
         EXPECT_EQ(output.rfind(c.starts, 0), 0u) << c.label << ": " << output;

@@ -195,11 +195,6 @@ TEST_F(AtTheTerminal, CtrlCDropsTheLineBeingTypedAndTheRunGoesOn) {
     finish();
 }
 
-mode_t mode_of(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
-}
-
 TEST_F(AtTheTerminal, HistoryLastsBetweenRunsInAPrivateFile) {
     TempDir dir;
     TerminalLaunch launch;

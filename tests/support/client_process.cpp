@@ -113,7 +113,7 @@ ClientProcess::ClientProcess(const std::vector<std::string>& arguments, const La
           }(),
           launch) {}
 
-ClientProcess ClientProcess::program(const std::vector<std::string>& command) {
+ClientProcess ClientProcess::server(const std::vector<std::string>& command) {
     return ClientProcess(Whole{}, command, {});
 }
 

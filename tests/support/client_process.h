@@ -60,8 +60,8 @@ class ClientProcess {
 public:
     // Starts the client with `arguments`.
     explicit ClientProcess(const std::vector<std::string>& arguments, const Launch& launch = {});
-    // Starts another program (a server of the tests) the same way.
-    static ClientProcess program(const std::vector<std::string>& command);
+    // Starts a server of the tests (`command`, its arguments with it) the same way.
+    static ClientProcess server(const std::vector<std::string>& command);
     ~ClientProcess();
     ClientProcess(const ClientProcess&) = delete;
     ClientProcess& operator=(const ClientProcess&) = delete;

@@ -2,6 +2,7 @@
 
 #include "support/client_process.h"
 
+#include "client/messages.h"
 #include "net/texts.h"
 
 #include <algorithm>
@@ -13,11 +14,13 @@
 #include <thread>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 namespace testing_support {
 
-const std::string hints(texts::hints);
-const std::string lost = std::string(texts::receive_failed) + std::string(texts::exception_caught) +
+const std::string hints(messages::hints);
+const std::string lost = std::string(messages::receive_failed) +
+                         std::string(messages::exception_caught) +
                          std::string(texts::could_not_read_socket) + "\n\n";
 
 void PrintTo(const Case& row, std::ostream* out) {
@@ -111,6 +114,11 @@ Outcome converse(const std::string& input, const std::vector<Step>& script, cons
     outcome.output = client.output();
     outcome.peak_kib = client.peak_kib();
     return outcome;
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
 }
 
 TempDir::TempDir() {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,6 +75,9 @@ struct Outcome {
 // follows `script`, then reads what else the client sends until it ends.
 Outcome converse(const std::string& input, const std::vector<Step>& script,
                  const Launch& launch = {});
+
+// The permission bits of the file or folder at `path`; 0 when there is none.
+mode_t mode_of(const std::string& path);
 
 // A fresh directory for one test's files, removed with its content.
 class TempDir {

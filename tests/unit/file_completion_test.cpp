@@ -1,4 +1,5 @@
-#include "client/file_completion.h"
+#include "client/terminal/columns.h"
+#include "client/terminal/file_completion.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,11 @@ TEST_F(FileCompletion, EverythingButHiddenNamesForAnEmptyStart) {
     EXPECT_TRUE(got.several);
     EXPECT_EQ(got.choices,
               (std::vector<std::string>{"alpha.txt", "alpine.log", "beta.txt", "logs/"}));
+}
+
+TEST(Columns, ChoicesFillRowsAcrossTheWidth) {
+    EXPECT_EQ(client::in_columns({"a", "bb", "ccc", "d"}, 12), "a    bb\nccc  d\n");
+    EXPECT_EQ(client::in_columns({"long-name"}, 4), "long-name\n");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "client/history_file.h"
+#include "client/terminal/history_file.h"
 #include "support/conversation.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@ namespace {
 
 using client::HistoryFile;
 using client::HistoryLocation;
+using testing_support::mode_of;
 using testing_support::TempDir;
 
 TEST(HistoryLocation, ChosenFileThenStateHomeThenHome) {
@@ -48,11 +49,6 @@ TEST(HistoryLocation, ChosenFileThenStateHomeThenHome) {
         EXPECT_EQ(got.path, c.path) << c.label;
         EXPECT_EQ(got.make_folders, c.make_folders) << c.label;
     }
-}
-
-mode_t mode_of(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
 }
 
 // `count` lines "WORD N", from N = `first` on.

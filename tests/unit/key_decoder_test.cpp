@@ -1,4 +1,4 @@
-#include "client/key_decoder.h"
+#include "client/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,8 @@ std::string decoded(const std::string& typed) {
 }
 
 TEST(KeyDecoder, KeysArriveInTheFormTheEditorBinds) {
-    namespace keys = client::keys;
+    using client::form_of;
+    using client::Key;
     const struct {
         const char* label;
         std::string typed;
@@ -24,18 +25,17 @@ TEST(KeyDecoder, KeysArriveInTheFormTheEditorBinds) {
         {"plain text", "help > out.txt", "help > out.txt"},
         {"UTF-8 passes untouched", "caf\xc3\xa9 \xe6\x97\xa5", "caf\xc3\xa9 \xe6\x97\xa5"},
         {"control keys pass", "\x01\x05\x15\x17\x12\x04\t\r", "\x01\x05\x15\x17\x12\x04\t\r"},
-        {"arrow", "\x1b[D", std::string(keys::left)},
-        {"arrow, application mode", "\x1bOA", std::string(keys::up)},
+        {"arrow", "\x1b[D", form_of(Key::left)},
+        {"arrow, application mode", "\x1bOA", form_of(Key::up)},
         {"Home, three forms", "\x1b[H\x1bOH\x1b[1~",
-         std::string(keys::home) + std::string(keys::home) + std::string(keys::home)},
+         form_of(Key::home) + form_of(Key::home) + form_of(Key::home)},
         {"End, three forms", "\x1b[F\x1bOF\x1b[4~",
-         std::string(keys::end) + std::string(keys::end) + std::string(keys::end)},
-        {"Delete", "\x1b[3~", std::string(keys::delete_forward)},
-        {"Ctrl-Left in a word", "one two\x1b[1;5DX",
-         "one two" + std::string(keys::word_left) + "X"},
-        {"Alt-Left", "\x1b[1;3D", std::string(keys::word_left)},
-        {"Alt-Left as Escape, Left", "\x1b\x1b[D", std::string(keys::word_left)},
-        {"Ctrl-Right", "\x1b[1;5C", std::string(keys::word_right)},
+         form_of(Key::end) + form_of(Key::end) + form_of(Key::end)},
+        {"Delete", "\x1b[3~", form_of(Key::delete_forward)},
+        {"Ctrl-Left in a word", "one two\x1b[1;5DX", "one two" + form_of(Key::word_left) + "X"},
+        {"Alt-Left", "\x1b[1;3D", form_of(Key::word_left)},
+        {"Alt-Left as Escape, Left", "\x1b\x1b[D", form_of(Key::word_left)},
+        {"Ctrl-Right", "\x1b[1;5C", form_of(Key::word_right)},
         {"Alt and a letter goes to the editor",
          "\x1b"
          "b",
@@ -61,7 +61,7 @@ TEST(KeyDecoder, ASequenceSplitAcrossReadsIsWholeOnceComplete) {
         decoder.feed(static_cast<unsigned char>(byte), out);
     EXPECT_EQ(out, "") << "nothing is given while the sequence is incomplete";
     decoder.feed('D', out);
-    EXPECT_EQ(out, client::keys::word_left);
+    EXPECT_EQ(out, client::form_of(client::Key::word_left));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Text for the terminal in the user's encoding. The tests run in the C
 // locale, which the client reads as UTF-8.
-#include "client/terminal_text.h"
-#include "client/columns.h"
-#include "client/progress_line.h"
+#include "client/terminal/text.h"
+#include "client/terminal/columns.h"
+#include "client/terminal/status_line.h"
 
 #include <gtest/gtest.h>
 
@@ -61,13 +61,13 @@ TEST(TerminalText, ColumnsLineUpByCells) {
 }
 
 TEST(TerminalText, TheStatusLineIsCutByCellsAndShowsNoControlCharacter) {
-    using Clock = client::ProgressLine::Clock;
+    using Clock = client::StatusLine::Clock;
     const Clock::time_point start{};
     std::ostringstream wide, odd;
-    client::ProgressLine(wide, "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", 8, start)
+    client::StatusLine(wide, "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", 8, start)
         .update(1, start + std::chrono::seconds(2));
     EXPECT_EQ(wide.str(), "\r\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e:");
-    client::ProgressLine(odd, "a\x1b[2J", 80, start).update(1, start + std::chrono::seconds(2));
+    client::StatusLine(odd, "a\x1b[2J", 80, start).update(1, start + std::chrono::seconds(2));
     EXPECT_EQ(odd.str(), "\ra\\033[2J: 1 B, 0 B/s");
 }
 

@@ -1,5 +1,4 @@
-#include "client/progress_line.h"
-#include "client/columns.h"
+#include "client/terminal/status_line.h"
 
 #include <gtest/gtest.h>
 
@@ -8,22 +7,22 @@
 
 namespace {
 
-using client::ProgressLine;
-using Clock = ProgressLine::Clock;
+using client::StatusLine;
+using Clock = StatusLine::Clock;
 using std::chrono::milliseconds;
 
-TEST(ProgressLine, TextNamesTheFileTheBytesAndTheRate) {
-    EXPECT_EQ(client::progress_text("dump.txt", 999, 1.0), "dump.txt: 999 B, 999 B/s");
-    EXPECT_EQ(client::progress_text("dump.txt", 12'345'678, 2.0), "dump.txt: 12.3 MB, 6.2 MB/s");
-    EXPECT_EQ(client::progress_text("d", 3'000'000'000, 1.5), "d: 3.0 GB, 2.0 GB/s");
+TEST(StatusLine, TextNamesTheFileTheBytesAndTheRate) {
+    EXPECT_EQ(client::status_text("dump.txt", 999, 1.0), "dump.txt: 999 B, 999 B/s");
+    EXPECT_EQ(client::status_text("dump.txt", 12'345'678, 2.0), "dump.txt: 12.3 MB, 6.2 MB/s");
+    EXPECT_EQ(client::status_text("d", 3'000'000'000, 1.5), "d: 3.0 GB, 2.0 GB/s");
 }
 
 // Quiet for the first second, then at most five draws a second, each over
 // the last; erased to leave the screen as it was.
-TEST(ProgressLine, DrawsAfterASecondAtMostFiveTimesASecondAndErases) {
+TEST(StatusLine, DrawsAfterASecondAtMostFiveTimesASecondAndErases) {
     std::ostringstream console;
     const Clock::time_point start{};
-    ProgressLine line(console, "f", 80, start);
+    StatusLine line(console, "f", 80, start);
     line.update(100, start + milliseconds(999));
     EXPECT_EQ(console.str(), "");
     line.update(1000, start + milliseconds(1000));
@@ -40,16 +39,11 @@ TEST(ProgressLine, DrawsAfterASecondAtMostFiveTimesASecondAndErases) {
     EXPECT_EQ(console.str(), after_erase) << "nothing stands, nothing to erase";
 }
 
-TEST(ProgressLine, NeverWiderThanTheTerminal) {
+TEST(StatusLine, NeverWiderThanTheTerminal) {
     std::ostringstream console;
-    ProgressLine line(console, std::string(200, 'n'), 40, Clock::time_point{});
+    StatusLine line(console, std::string(200, 'n'), 40, Clock::time_point{});
     line.update(1, Clock::time_point{} + milliseconds(2000));
     EXPECT_EQ(console.str(), "\r" + std::string(39, 'n'));
-}
-
-TEST(Columns, ChoicesFillRowsAcrossTheWidth) {
-    EXPECT_EQ(client::in_columns({"a", "bb", "ccc", "d"}, 12), "a    bb\nccc  d\n");
-    EXPECT_EQ(client::in_columns({"long-name"}, 4), "long-name\n");
 }
 
 }  // namespace

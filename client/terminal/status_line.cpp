@@ -1,6 +1,6 @@
-#include "client/progress_line.h"
+#include "client/terminal/status_line.h"
 
-#include "client/terminal_text.h"
+#include "client/terminal/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,23 +27,23 @@ std::string amount(double value, const char* unit) {
 
 }  // namespace
 
-std::string progress_text(const std::string& name, std::uint64_t bytes, double seconds) {
+std::string status_text(const std::string& name, std::uint64_t bytes, double seconds) {
     const double rate = seconds > 0 ? static_cast<double>(bytes) / seconds : 0;
     return name + ": " + amount(static_cast<double>(bytes), "B") + ", " + amount(rate, "B/s");
 }
 
-ProgressLine::ProgressLine(std::ostream& console, std::string name, int width,
+StatusLine::StatusLine(std::ostream& console, std::string name, int width,
                            Clock::time_point start)
     : console_(console),
       name_(visible(name)),
       width_(width > 1 ? static_cast<std::size_t>(width - 1) : 1),
       start_(start) {}
 
-void ProgressLine::update(std::uint64_t bytes, Clock::time_point now) {
+void StatusLine::update(std::uint64_t bytes, Clock::time_point now) {
     if (now - start_ < quiet_start || (drawn_cells_ != 0 && now - drawn_at_ < between_draws))
         return;
     std::string text =
-        progress_text(name_, bytes, std::chrono::duration<double>(now - start_).count());
+        status_text(name_, bytes, std::chrono::duration<double>(now - start_).count());
     // One row only: a line that wrapped could not be taken back with "\r".
     text.resize(fit_cells(text, width_).size());
     const std::size_t shown = cells(text);
@@ -55,7 +55,7 @@ void ProgressLine::update(std::uint64_t bytes, Clock::time_point now) {
     drawn_cells_ = std::max(shown, drawn_cells_);
 }
 
-void ProgressLine::erase() {
+void StatusLine::erase() {
     if (drawn_cells_ == 0)
         return;
     console_ << '\r' << std::string(drawn_cells_, ' ') << '\r';

@@ -1,4 +1,4 @@
-#include "client/prompt_signals.h"
+#include "client/terminal/prompt_signals.h"
 
 #include <fcntl.h>
 #include <poll.h>

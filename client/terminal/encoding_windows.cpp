@@ -1,6 +1,6 @@
 // The Windows console is read byte by byte here: each byte is one
 // character of one cell, and only the control characters are told apart.
-#include "client/terminal_encoding.h"
+#include "client/terminal/encoding.h"
 
 namespace client {
 

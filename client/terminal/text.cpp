@@ -1,6 +1,6 @@
-#include "client/terminal_text.h"
+#include "client/terminal/text.h"
 
-#include "client/terminal_encoding.h"
+#include "client/terminal/encoding.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
 // On Windows the console itself edits the line being typed and keeps this
 // run's history: lines are read plainly.
-#include "client/line_reader.h"
+#include "client/terminal/line_editor.h"
 
 namespace client {
 
-std::unique_ptr<LineReader> make_line_editor(std::ostream&) {
+std::unique_ptr<LineReader> editor_of_this_build(std::ostream&) {
     return nullptr;
 }
 

@@ -1,17 +1,15 @@
 // Built where no line editor library was found: lines are read plainly. At
 // a terminal, one line says so, since the arrow keys then put escape bytes
 // into the commands typed.
-#include "client/line_reader.h"
-#include "net/platform.h"
-#include "net/texts.h"
+#include "client/messages.h"
+#include "client/terminal/line_editor.h"
 
 #include <ostream>
 
 namespace client {
 
-std::unique_ptr<LineReader> make_line_editor(std::ostream& console) {
-    if (net::console_is_interactive())
-        console << texts::line_editing_off;
+std::unique_ptr<LineReader> editor_of_this_build(std::ostream& console) {
+    console << messages::line_editing_off;
     return nullptr;
 }
 

@@ -1,4 +1,4 @@
-#include "client/terminal_encoding.h"
+#include "client/terminal/encoding.h"
 
 #include <langinfo.h>
 #include <locale.h>

@@ -1,6 +1,6 @@
-#include "client/columns.h"
+#include "client/terminal/columns.h"
 
-#include "client/terminal_text.h"
+#include "client/terminal/text.h"
 
 #include <algorithm>
 

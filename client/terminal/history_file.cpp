@@ -1,7 +1,7 @@
-#include "client/history_file.h"
+#include "client/terminal/history_file.h"
 
+#include "client/messages.h"
 #include "net/platform.h"
-#include "net/texts.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -245,7 +245,7 @@ HistoryFile::HistoryFile(const HistoryLocation& location) : path_(location.path)
         return;
     if (location.make_folders) {
         if (int error = make_folders_for(path_)) {
-            fail(texts::could_not_write_history, error);
+            fail(messages::could_not_write_history, error);
             return;
         }
     }
@@ -269,7 +269,7 @@ void HistoryFile::load() {
         error = read_from(file.fd(), 0, text);
     if (error) {
         if (error != ENOENT)  // no history yet
-            fail(texts::could_not_read_history, error);
+            fail(messages::could_not_read_history, error);
         return;
     }
     std::size_t total = 0;
@@ -277,7 +277,7 @@ void HistoryFile::load() {
     see(file.fd(), text);
     if (total > keep) {
         if ((error = trim(file, text)))
-            fail(texts::could_not_write_history, error);
+            fail(messages::could_not_write_history, error);
     }
 }
 
@@ -290,7 +290,7 @@ void HistoryFile::append(const std::string& line) {
     if (path_.empty() || failed_)
         return;
     if (int error = add_to_file(line))
-        fail(texts::could_not_write_history, error);
+        fail(messages::could_not_write_history, error);
 }
 
 void HistoryFile::Seen::add(const std::string& text) {
@@ -371,9 +371,9 @@ void HistoryFile::fail(std::string_view what, int error) {
     if (failed_)
         return;
     failed_ = true;
-    warning_ = std::string(what) + path_ + std::string(texts::after_file_name) +
-               (error == not_regular ? std::string(texts::not_a_regular_file)
-                                     : std::string(std::strerror(error)));
+    warning_ = messages::about_file(what, path_,
+                                    error == not_regular ? std::string(messages::not_a_regular_file)
+                                                         : messages::reason_for(error));
 }
 
 std::string HistoryFile::take_warning() {

@@ -8,7 +8,7 @@
 namespace client {
 
 // "NAME: 12.3 MB, 4.5 MB/s": what a reply into a file has brought so far.
-std::string progress_text(const std::string& name, std::uint64_t bytes, double seconds);
+std::string status_text(const std::string& name, std::uint64_t bytes, double seconds);
 
 // A download tool's status line for a reply that goes into a file while
 // the line editor runs: drawn once the reply has run for a second, redrawn
@@ -16,11 +16,11 @@ std::string progress_text(const std::string& name, std::uint64_t bytes, double s
 // width (in cells, never inside a character), and erased before anything
 // else is shown, so that the screen ends as it would without it. The name
 // is shown with its control characters as escapes.
-class ProgressLine {
+class StatusLine {
 public:
     using Clock = std::chrono::steady_clock;
 
-    ProgressLine(std::ostream& console, std::string name, int width,
+    StatusLine(std::ostream& console, std::string name, int width,
                  Clock::time_point start = Clock::now());
     void update(std::uint64_t bytes, Clock::time_point now = Clock::now());
     void erase();

@@ -1,4 +1,4 @@
-#include "client/key_decoder.h"
+#include "client/terminal/key_decoder.h"
 
 #include <utility>
 
@@ -42,46 +42,50 @@ bool breaks(std::string_view s, unsigned char byte) {
     return byte < 0x20 || byte > 0x7e;  // after ESC O
 }
 
-const std::pair<std::string_view, std::string_view> known_keys[] = {
-    {"\x1b[A", keys::up},
-    {"\x1bOA", keys::up},
-    {"\x1b[B", keys::down},
-    {"\x1bOB", keys::down},
-    {"\x1b[C", keys::right},
-    {"\x1bOC", keys::right},
-    {"\x1b[D", keys::left},
-    {"\x1bOD", keys::left},
-    {"\x1b[H", keys::home},
-    {"\x1bOH", keys::home},
-    {"\x1b[1~", keys::home},
-    {"\x1b[7~", keys::home},
-    {"\x1b[F", keys::end},
-    {"\x1bOF", keys::end},
-    {"\x1b[4~", keys::end},
-    {"\x1b[8~", keys::end},
-    {"\x1b[3~", keys::delete_forward},
-    {"\x1b[1;5D", keys::word_left},   // Ctrl-Left
-    {"\x1b[1;3D", keys::word_left},   // Alt-Left
-    {"\x1b[5D", keys::word_left},     // Ctrl-Left, older terminals
-    {"\x1bOd", keys::word_left},      // Ctrl-Left, rxvt
-    {"\x1b\x1b[D", keys::word_left},  // Alt-Left, as Escape then Left
-    {"\x1b[1;5C", keys::word_right},
-    {"\x1b[1;3C", keys::word_right},
-    {"\x1b[5C", keys::word_right},
-    {"\x1bOc", keys::word_right},
-    {"\x1b\x1b[C", keys::word_right},
+const std::pair<std::string_view, Key> known_keys[] = {
+    {"\x1b[A", Key::up},
+    {"\x1bOA", Key::up},
+    {"\x1b[B", Key::down},
+    {"\x1bOB", Key::down},
+    {"\x1b[C", Key::right},
+    {"\x1bOC", Key::right},
+    {"\x1b[D", Key::left},
+    {"\x1bOD", Key::left},
+    {"\x1b[H", Key::home},
+    {"\x1bOH", Key::home},
+    {"\x1b[1~", Key::home},
+    {"\x1b[7~", Key::home},
+    {"\x1b[F", Key::end},
+    {"\x1bOF", Key::end},
+    {"\x1b[4~", Key::end},
+    {"\x1b[8~", Key::end},
+    {"\x1b[3~", Key::delete_forward},
+    {"\x1b[1;5D", Key::word_left},   // Ctrl-Left
+    {"\x1b[1;3D", Key::word_left},   // Alt-Left
+    {"\x1b[5D", Key::word_left},     // Ctrl-Left, older terminals
+    {"\x1bOd", Key::word_left},      // Ctrl-Left, rxvt
+    {"\x1b\x1b[D", Key::word_left},  // Alt-Left, as Escape then Left
+    {"\x1b[1;5C", Key::word_right},
+    {"\x1b[1;3C", Key::word_right},
+    {"\x1b[5C", Key::word_right},
+    {"\x1bOc", Key::word_right},
+    {"\x1b\x1b[C", Key::word_right},
 };
 
 }  // namespace
 
-std::string_view canonical_key(std::string_view sequence) {
-    for (const auto& [sent, bound] : known_keys)
+std::string form_of(Key key) {
+    return {key_lead_in, static_cast<char>('a' + static_cast<int>(key))};
+}
+
+std::string canonical_key(std::string_view sequence) {
+    for (const auto& [sent, key] : known_keys)
         if (sequence == sent)
-            return bound;
+            return form_of(key);
     // Alt and a plain character: the editor's own bindings decide.
     if (sequence.size() == 2 && sequence[1] != '[' && sequence[1] != 'O' &&
         static_cast<unsigned char>(sequence[1]) != escape)
-        return sequence;
+        return std::string(sequence);
     return {};
 }
 
@@ -96,7 +100,7 @@ void KeyDecoder::feed(unsigned char byte, std::string& out) {
     if (sequence_.empty()) {
         if (byte == escape)
             sequence_ += static_cast<char>(byte);
-        else if (byte != static_cast<unsigned char>(keys::lead_in))
+        else if (byte != static_cast<unsigned char>(key_lead_in))
             out += static_cast<char>(byte);
         return;
     }

@@ -3,14 +3,14 @@
 // file names completed after ">" as text, Ctrl-C to drop the line being
 // typed, the terminal given back on a signal and taken again after a stop,
 // and a history that lasts between runs. Only built where libedit is found.
-#include "client/columns.h"
-#include "client/file_completion.h"
-#include "client/history_file.h"
-#include "client/key_decoder.h"
-#include "client/line_reader.h"
-#include "client/prompt_signals.h"
-#include "client/terminal_encoding.h"
-#include "client/terminal_text.h"
+#include "client/terminal/columns.h"
+#include "client/terminal/encoding.h"
+#include "client/terminal/file_completion.h"
+#include "client/terminal/history_file.h"
+#include "client/terminal/key_decoder.h"
+#include "client/terminal/line_editor.h"
+#include "client/terminal/prompt_signals.h"
+#include "client/terminal/text.h"
 #include "net/platform.h"
 #include "net/texts.h"
 
@@ -110,16 +110,16 @@ void LineEditor::load_history() {
 }
 
 void LineEditor::bind_keys() {
-    const std::pair<std::string_view, const char*> bindings[] = {
-        {keys::up, "ed-prev-history"},
-        {keys::down, "ed-next-history"},
-        {keys::right, "ed-next-char"},
-        {keys::left, "ed-prev-char"},
-        {keys::home, "ed-move-to-beg"},
-        {keys::end, "ed-move-to-end"},
-        {keys::delete_forward, "ed-delete-next-char"},
-        {keys::word_left, "ed-prev-word"},
-        {keys::word_right, "em-next-word"},
+    const std::pair<std::string, const char*> bindings[] = {
+        {form_of(Key::up), "ed-prev-history"},
+        {form_of(Key::down), "ed-next-history"},
+        {form_of(Key::right), "ed-next-char"},
+        {form_of(Key::left), "ed-prev-char"},
+        {form_of(Key::home), "ed-move-to-beg"},
+        {form_of(Key::end), "ed-move-to-end"},
+        {form_of(Key::delete_forward), "ed-delete-next-char"},
+        {form_of(Key::word_left), "ed-prev-word"},
+        {form_of(Key::word_right), "em-next-word"},
         {"^R", "em-inc-search-prev"},
         {"^U", "vi-kill-line-prev"},  // from the cursor back, as at every other console
         // The editor's own command line is no place for a console's user.
@@ -127,7 +127,7 @@ void LineEditor::bind_keys() {
         {"\\eX", "ed-unassigned"},
     };
     for (const auto& [key, command] : bindings)
-        el_set(editor_, EL_BIND, std::string(key).c_str(), command, nullptr);
+        el_set(editor_, EL_BIND, key.c_str(), command, nullptr);
     // Added through the wide call: the narrow one copies the names and
     // never frees them.
     el_wset(editor_, EL_ADDFN, L"console-client-complete", L"Complete a file name after >",
@@ -280,9 +280,7 @@ bool LineEditor::edit_line(std::string& line) {
 
 }  // namespace
 
-std::unique_ptr<LineReader> make_line_editor(std::ostream& console) {
-    if (!net::console_is_interactive())
-        return nullptr;
+std::unique_ptr<LineReader> editor_of_this_build(std::ostream& console) {
     return std::make_unique<LineEditor>(console);
 }
 

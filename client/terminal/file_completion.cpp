@@ -1,7 +1,7 @@
-#include "client/file_completion.h"
+#include "client/terminal/file_completion.h"
 
-#include "client/terminal_text.h"
-#include "net/texts.h"
+#include "client/redirection.h"
+#include "client/terminal/text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -48,11 +48,10 @@ std::size_t common_length(const std::vector<Match>& matches) {
 }  // namespace
 
 Completion complete_at_tab(std::string_view before_cursor, bool listing) {
-    const std::size_t mark = before_cursor.find(texts::redirection_mark);
-    if (mark == std::string_view::npos)
+    const std::size_t name = destination_start(before_cursor);
+    if (name == std::string_view::npos)
         return {"\t", false, {}};
-    std::string_view typed = before_cursor.substr(mark + 1);
-    typed.remove_prefix(std::min(typed.find_first_not_of(' '), typed.size()));
+    const std::string_view typed = before_cursor.substr(name);
 
     const std::size_t slash = typed.rfind('/');
     const std::string_view folder =

@@ -1,0 +1,58 @@
+// The client's own texts, byte for byte: its hint lines, its usage line and
+// help, and its messages.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace messages {
+
+constexpr std::string_view hints =
+    "Use decimal or C hex notation for input (0x2a)\n"
+    "Return data reported according to specified radix\n"
+    "Type 'help' or 'quit' to exit\n";
+
+// "usage: NAME port#"
+constexpr std::string_view usage_before_name = "usage: ";
+constexpr std::string_view usage_after_name = " port#\n";
+
+// console-client --help, after the usage line.
+constexpr std::string_view help =
+    "Connects to the command server on the given TCP port of this machine\n"
+    "(127.0.0.1) and sends it each line typed; its reply is shown until it ends\n"
+    "with \"Ok\" or is \"Syntax error\". A line that ends in \"> FILE\" writes that\n"
+    "reply into FILE. \"quit\" or the end of input leaves; \"terminate\" is sent,\n"
+    "and the client leaves after its reply.\n"
+    "\n"
+    "  -h, --help     show this help and leave\n"
+    "      --version  show the version and leave\n"
+    "\n"
+    "At a terminal, lines are edited with history (CONSOLE_CLIENT_HISTORY names\n"
+    "its file; empty keeps none). See console-client(1).\n";
+constexpr std::string_view program_name = "console-client";
+
+// A receive failed within a reply; then the run ends with the description.
+constexpr std::string_view receive_failed = "Exception!\n";
+constexpr std::string_view exception_caught = "Exception was caught:";
+
+// 'Could not open file "NAME": REASON', and the same for a failed write
+// (see about_file()).
+constexpr std::string_view could_not_open_file = "Could not open file";
+constexpr std::string_view could_not_write_file = "Could not write file";
+
+// At a terminal, from a build without the line editor.
+constexpr std::string_view line_editing_off =
+    "(line editing is off: this build has no libedit; install libedit-dev and build again)\n";
+
+// The same for the line editor's history file, at a terminal.
+constexpr std::string_view could_not_read_history = "Could not read history file";
+constexpr std::string_view could_not_write_history = "Could not write history file";
+// The reason when the history file is a FIFO, a device or the like.
+constexpr std::string_view not_a_regular_file = "Not a regular file";
+
+// 'WHAT "NAME": REASON', as every message about a file reads.
+std::string about_file(std::string_view what, const std::string& name, std::string_view reason);
+// The system's reason for the error number `error` ("unknown error" for 0).
+std::string reason_for(int error);
+
+}  // namespace messages
