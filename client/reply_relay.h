@@ -15,11 +15,12 @@ namespace client {
 enum class Sink { console, file };
 
 // What one receive asks for, by the reply's destination. To the console,
-// where only the socket's copy costs, 16 KiB beat 64 KiB by a third and
-// 1 MiB by more: a long copy out of the socket holds its lock, so that the
+// where only the socket's copy costs, 16 KiB ran 1.2 to 1.4 times 64 KiB
+// and 1 MiB: a long copy out of the socket holds its lock, so that the
 // sender's segments queue up behind it and the reader ends up processing
-// them itself. Into a file, where the page cache's write costs most, 1 MiB
-// receives and writes beat 64 KiB by a quarter: fewer and larger writes.
+// them itself (8 KiB gained nothing and cost more CPU). Into a file, where
+// the page cache's write costs most, 1 MiB receives and writes beat 64 KiB
+// by a quarter: fewer and larger writes.
 constexpr std::size_t console_receive_size = std::size_t{1} << 14;
 constexpr std::size_t file_receive_size = std::size_t{1} << 20;
 
