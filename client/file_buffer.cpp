@@ -1,6 +1,6 @@
 #include "client/file_buffer.h"
 
-#include "net/platform.h"
+#include "os/files.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,8 +10,8 @@ namespace client {
 FileBuffer::FileBuffer(std::FILE* file, Ownership ownership)
     : file_(file),
       ownership_(ownership),
-      fd_(net::descriptor_of(file)),
-      pipe_(ownership == owned && net::can_break_pipe(fd_)),
+      fd_(os::descriptor_of(file)),
+      pipe_(ownership == owned && os::can_break_pipe(fd_)),
       buffer_(new char[size]) {
     setp(buffer_.get(), buffer_.get() + size);
 }
@@ -71,14 +71,14 @@ void FileBuffer::write_out(const char* data, std::size_t count) {
     if (ownership_ == borrowed)
         flush_c_stream();
     if (!error_)
-        note(pipe_ ? net::write_all_to_pipe(fd_, data, count) : net::write_all(fd_, data, count));
+        note(pipe_ ? os::write_all_to_pipe(fd_, data, count) : os::write_all(fd_, data, count));
     written_ += count;
     if (written_hook_ && !error_)
         written_hook_(written_);
 }
 
 void FileBuffer::flush_c_stream() {
-    if (net::stream_holds_output(file_) && std::fflush(file_) != 0)
+    if (os::stream_holds_output(file_) && std::fflush(file_) != 0)
         note_failure();
 }
 

@@ -50,13 +50,13 @@ private:
     void drain();
     void write_out(const char* data, std::size_t count);
     void flush_c_stream();  // a borrowed file's own stream, when it holds output
-    void note(int error);  // 0 is no failure
-    void note_failure();   // a C stream call failed: errno tells why
+    void note(int error);   // 0 is no failure
+    void note_failure();    // a C stream call failed: errno tells why
 
     std::FILE* file_;
     Ownership ownership_;
     int fd_;     // the file's descriptor, asked once
-    bool pipe_;  // an owned file whose reader can leave: see net::write_all_to_pipe
+    bool pipe_;  // an owned file whose reader can leave: see os::write_all_to_pipe
     int error_ = 0;
     std::uint64_t written_ = 0;
     std::function<void(std::uint64_t)> written_hook_;

@@ -7,8 +7,9 @@
 #include "client/prompt_loop.h"
 #include "client/terminal/line_editor.h"
 #include "net/client_socket.h"
-#include "net/platform.h"
 #include "net/socket_library.h"
+#include "os/console.h"
+#include "os/files.h"
 
 #include <cstdio>
 #include <iostream>
@@ -61,8 +62,8 @@ bool answered_option(const std::string& argument, const char* name) {
 }  // namespace
 
 int run(int argc, char** argv) {
-    net::open_missing_standard_streams();
-    net::let_file_size_limit_fail_writes();
+    os::open_missing_standard_streams();
+    os::let_file_size_limit_fail_writes();
     const char* name = argc > 0 && argv[0] ? argv[0] : messages::program_name.data();
     if (argc != 2) {
         print_usage(name);
@@ -82,8 +83,7 @@ int run(int argc, char** argv) {
         net::ClientSocket server("localhost", port);
         std::unique_ptr<LineReader> editor = make_line_editor(std::cout);
         StreamLineReader plain(std::cin, std::cout);
-        PromptLoop(server, editor ? *editor : plain, std::cout, net::console_is_interactive())
-            .run();
+        PromptLoop(server, editor ? *editor : plain, std::cout, os::console_is_interactive()).run();
     } catch (const net::SocketException& e) {
         // A connection that could not be made or was lost is a failed run.
         std::cout << messages::exception_caught << e.description() << "\n\n";

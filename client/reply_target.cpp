@@ -4,7 +4,7 @@
 #include "client/messages.h"
 #include "client/redirection.h"
 #include "client/terminal/status_line.h"
-#include "net/platform.h"
+#include "os/console.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -33,7 +33,7 @@ ReplyTarget::ReplyTarget(const std::string& destination, std::ostream& console, 
     file_ = std::make_unique<FileStream>(file);
     name_ = destination;
     if (progress) {
-        progress_ = std::make_unique<StatusLine>(console_, name_, net::terminal_columns());
+        progress_ = std::make_unique<StatusLine>(console_, name_, os::terminal_columns());
         file_->buffer.on_written([this](std::uint64_t bytes) { progress_->update(bytes); });
     }
 }

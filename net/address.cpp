@@ -1,7 +1,7 @@
 #include "net/address.h"
 
 #include "net/char_class.h"
-#include "net/platform.h"
+#include "net/socket_platform.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/platform.h"
+#include "net/socket_platform.h"
 
 namespace net {
 

@@ -1,7 +1,7 @@
 #include "client/terminal/history_file.h"
 
 #include "client/messages.h"
-#include "net/platform.h"
+#include "os/files.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -145,7 +145,7 @@ int replace(const std::string& target, const std::string& text, Descriptor& fres
         if (fresh.get() < 0 && errno != EEXIST)
             return errno;
     }
-    int error = net::write_all(fresh.get(), text.data(), text.size());
+    int error = os::write_all(fresh.get(), text.data(), text.size());
     if (error == 0 && ::fsync(fresh.get()) != 0)
         error = errno;
     if (error == 0 && ::rename(name.c_str(), target.c_str()) != 0)
@@ -308,7 +308,7 @@ int HistoryFile::add_to_file(const std::string& line) {
         return error;
     // A line torn by an earlier crash gets its end, so that this one stands alone.
     const std::string text = (seen_.whole ? "" : "\n") + line + "\n";
-    if (int error = net::write_all(file.fd(), text.data(), text.size())) {
+    if (int error = os::write_all(file.fd(), text.data(), text.size())) {
         // Undone, so that the file holds whole lines only.
         while (::ftruncate(file.fd(), seen_.size) != 0 && errno == EINTR) {
         }

@@ -11,8 +11,8 @@
 #include "client/terminal/line_editor.h"
 #include "client/terminal/prompt_signals.h"
 #include "client/terminal/text.h"
-#include "net/platform.h"
 #include "net/texts.h"
+#include "os/console.h"
 
 #include <histedit.h>
 #include <termios.h>
@@ -212,7 +212,7 @@ unsigned char LineEditor::complete_here() {
     if (!completion.choices.empty()) {
         std::FILE* out = stdout;
         el_get(editor_, EL_GETFP, 1, &out);
-        const std::string list = "\n" + in_columns(completion.choices, net::terminal_columns());
+        const std::string list = "\n" + in_columns(completion.choices, os::terminal_columns());
         std::fputs(list.c_str(), out);
         return CC_REDISPLAY;  // the prompt and the line again, below the list
     }

@@ -1,6 +1,6 @@
 #include "support/loopback.h"
 
-#include "net/platform.h"
+#include "net/socket_platform.h"
 
 #include <netinet/tcp.h>
 #include <poll.h>

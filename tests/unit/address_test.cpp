@@ -1,5 +1,5 @@
 #include "net/address.h"
-#include "net/platform.h"
+#include "net/socket_platform.h"
 
 #include <gtest/gtest.h>
 

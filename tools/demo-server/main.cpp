@@ -5,8 +5,8 @@
 #include "demo_texts.h"
 #include "memory.h"
 #include "net/loopback_listener.h"
-#include "net/platform.h"
 #include "net/socket_library.h"
+#include "net/socket_platform.h"
 #include "session.h"
 
 #include <chrono>

@@ -1,7 +1,5 @@
-#include "net/platform.h"
 #include "net/socket_library.h"
-
-#include <io.h>
+#include "net/socket_platform.h"
 
 #include <cerrno>
 #include <climits>
@@ -53,54 +51,6 @@ socket_handle open_private_socket() {
 socket_handle accept_private(socket_handle listener) {
     return ::accept(listener, nullptr, nullptr);
 }
-
-int descriptor_of(std::FILE* file) {
-    return ::_fileno(file);
-}
-
-bool stream_holds_output(std::FILE*) {
-    return true;
-}
-
-// _write translates line ends for a descriptor opened in text mode.
-int write_all(int fd, const char* data, std::size_t length) {
-    while (length > 0) {
-        unsigned piece = static_cast<unsigned>(length < INT_MAX ? length : INT_MAX);
-        int n = ::_write(fd, data, piece);
-        if (n < 0)
-            return errno;
-        data += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
-// Windows raises no SIGPIPE: a write to a pipe without a reader only fails.
-bool can_break_pipe(int) {
-    return false;
-}
-
-int write_all_to_pipe(int fd, const char* data, std::size_t length) {
-    return write_all(fd, data, length);
-}
-
-bool console_is_interactive() {
-    return ::_isatty(::_fileno(stdin)) != 0 && ::_isatty(::_fileno(stdout)) != 0;
-}
-
-int terminal_columns() {
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info))
-        return info.srWindow.Right - info.srWindow.Left + 1;
-    return 80;
-}
-
-// Sockets are not file descriptors on Windows: nothing can take the place
-// of a missing standard stream.
-void open_missing_standard_streams() {}
-
-// Windows has no file-size limit that ends a process.
-void let_file_size_limit_fail_writes() {}
 
 int start_socket_library(unsigned short requested, unsigned short* granted) {
     WSADATA data;

@@ -1,5 +1,6 @@
-// The parts of the platform layer that read the same on every platform.
-#include "net/platform.h"
+// The parts of the sockets' platform layer that read the same on every
+// platform.
+#include "net/socket_platform.h"
 
 namespace net {
 

@@ -1,8 +1,8 @@
-// The one place that knows which platform we are on. The client, the demo
-// server and the bench server use these names and include no socket header
-// of their own; only the tests' fake peers and the bench's baseline probe,
-// which are POSIX tools and need calls beyond these, use the system's
-// headers directly.
+// The sockets as each platform has them (the build picks the source that
+// implements these for its platform). The client, the demo server and the
+// bench server use these names and include no socket header of their own;
+// only the tests' fake peers and the bench's baseline probe, POSIX tools
+// that need calls beyond these, use the system's headers directly.
 #pragma once
 
 #ifdef _WIN32
@@ -17,7 +17,6 @@
 #endif
 
 #include <cstddef>
-#include <cstdio>
 
 namespace net {
 
@@ -66,44 +65,5 @@ int prepare_socket(socket_handle handle);
 // that child processes do not inherit; invalid_socket on failure.
 socket_handle open_private_socket();
 socket_handle accept_private(socket_handle listener);
-
-// The file descriptor under a C stream.
-int descriptor_of(std::FILE* file);
-
-// Whether a C stream holds output not yet written to its descriptor; true
-// where that cannot be told cheaply, so that no needed flush is left out.
-// Asked before each write of the relay, where a flush that has nothing to
-// do still costs a locked call.
-bool stream_holds_output(std::FILE* file);
-
-// Writes all `length` bytes to the file descriptor `fd`, continuing after
-// partial and interrupted writes. Returns 0, or the error number of the
-// write that failed.
-int write_all(int fd, const char* data, std::size_t length);
-
-// Whether a write to `fd` can raise SIGPIPE: it is a pipe, a FIFO or a
-// socket. Asked once per file, since the guard below costs three system
-// calls per write, which a regular file has no need of.
-bool can_break_pipe(int fd);
-
-// write_all for such a file that is not the client's own standard output:
-// a reader that has gone fails the write with the broken-pipe error
-// instead of ending the process, while SIGPIPE's disposition is left as it
-// is for every other write.
-int write_all_to_pipe(int fd, const char* data, std::size_t length);
-
-// Whether standard input and output are both a terminal: a person types
-// the lines and sees the replies, and the line editor runs. How many
-// columns the terminal has (80 when that cannot be told).
-bool console_is_interactive();
-int terminal_columns();
-
-// Points any closed standard stream at the null device, so that no socket
-// opened later takes its place (a closed input then reads as its end).
-void open_missing_standard_streams();
-
-// A write past the file-size limit (ulimit -f) fails as a full disk does,
-// instead of ending the process with SIGXFSZ.
-void let_file_size_limit_fail_writes();
 
 }  // namespace net

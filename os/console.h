@@ -1,0 +1,17 @@
+// The console: the client's standard streams, and the terminal they may be.
+#pragma once
+
+namespace os {
+
+// Whether standard input and output are both a terminal: a person types
+// the lines and sees the replies, and the line editor runs.
+bool console_is_interactive();
+
+// How many columns the terminal has (80 when that cannot be told).
+int terminal_columns();
+
+// Points any closed standard stream at the null device, so that no socket
+// opened later takes its place (a closed input then reads as its end).
+void open_missing_standard_streams();
+
+}  // namespace os

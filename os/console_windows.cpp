@@ -1,0 +1,25 @@
+#include "os/console.h"
+
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+
+namespace os {
+
+bool console_is_interactive() {
+    return ::_isatty(::_fileno(stdin)) != 0 && ::_isatty(::_fileno(stdout)) != 0;
+}
+
+int terminal_columns() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info))
+        return info.srWindow.Right - info.srWindow.Left + 1;
+    return 80;
+}
+
+// Sockets are not file descriptors on Windows: nothing can take the place
+// of a missing standard stream.
+void open_missing_standard_streams() {}
+
+}  // namespace os

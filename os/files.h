@@ -1,0 +1,44 @@
+// Files and their descriptors, as the client writes its output: the
+// console's and the replies' files. The sockets' own part of the platform
+// is in net/socket_platform.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+namespace os {
+
+// The file descriptor under a C stream.
+int descriptor_of(std::FILE* file);
+
+// Whether a C stream holds output not yet written to its descriptor; true
+// where that cannot be told cheaply, so that no needed flush is left out.
+// Asked before each write of the relay, where a flush that has nothing to
+// do still costs a locked call.
+bool stream_holds_output(std::FILE* file);
+
+// One write of up to `length` bytes to `fd`: the count written, or -1 with
+// errno set. A descriptor opened in text mode translates line ends (Windows).
+long long write_some(int fd, const char* data, std::size_t length);
+
+// Writes all `length` bytes to `fd`, continuing after partial and
+// interrupted writes. Returns 0, or the error number of the write that
+// failed.
+int write_all(int fd, const char* data, std::size_t length);
+
+// Whether a write to `fd` can raise SIGPIPE: it is a pipe, a FIFO or a
+// socket. Asked once per file, since the guard below costs three system
+// calls per write, which a regular file has no need of.
+bool can_break_pipe(int fd);
+
+// write_all for such a file that is not the client's own standard output:
+// a reader that has gone fails the write with the broken-pipe error
+// instead of ending the process, while SIGPIPE's disposition is left as it
+// is for every other write.
+int write_all_to_pipe(int fd, const char* data, std::size_t length);
+
+// A write past the file-size limit (ulimit -f) fails as a full disk does,
+// instead of ending the process with SIGXFSZ.
+void let_file_size_limit_fail_writes();
+
+}  // namespace os
