@@ -1,4 +1,5 @@
 #include "bench/rounds.h"
+#include "tools/spawn/spawn.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,21 +12,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-extern char** environ;
-
 namespace bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 pid_t spawn(const std::vector<std::string>& command, const posix_spawn_file_actions_t* actions) {
-    std::vector<char*> argv;
-    for (const std::string& word : command)
-        argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+    const pid_t pid = tools::spawn(command, actions, nullptr);
+    if (pid < 0) {
+        std::fprintf(stderr, "cannot start %s\n", command[0].c_str());
         std::exit(1);
     }
     return pid;

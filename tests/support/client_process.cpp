@@ -25,29 +25,7 @@ void make_pipe(int ends[2]) {
         throw std::runtime_error("pipe failed");
 }
 
-// The pointers a spawn takes: each string's own, and a null at the end.
-std::vector<char*> pointers_to(const std::vector<std::string>& words) {
-    std::vector<char*> pointers;
-    for (const std::string& word : words)
-        pointers.push_back(const_cast<char*>(word.c_str()));
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 }  // namespace
-
-pid_t spawn(const std::vector<std::string>& command, const posix_spawn_file_actions_t* actions,
-            const posix_spawnattr_t* attributes, const std::vector<std::string>* environment) {
-    std::vector<char*> argv = pointers_to(command);
-    std::vector<char*> envp;
-    if (environment)
-        envp = pointers_to(*environment);
-    pid_t pid = -1;
-    return posix_spawnp(&pid, argv[0], actions, attributes, argv.data(),
-                        environment ? envp.data() : environ) == 0
-               ? pid
-               : -1;
-}
 
 std::vector<std::string> environment_with(const std::vector<std::string>& changes) {
     std::vector<std::string> result(
@@ -144,7 +122,7 @@ ClientProcess::ClientProcess(Whole, std::vector<std::string> command, const Laun
         posix_spawnattr_setsigdefault(&attributes, &pipe_signal);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     }
-    pid_ = spawn(command, &actions, &attributes);
+    pid_ = tools::spawn(command, &actions, &attributes);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);

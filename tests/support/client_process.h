@@ -6,6 +6,7 @@
 #pragma once
 
 #include "support/loopback.h"
+#include "tools/spawn/spawn.h"
 
 #include <spawn.h>
 #include <sys/types.h>
@@ -25,13 +26,6 @@ bool valgrind_client();
 // Text the client wrote, with Windows line endings read as "\n" when the
 // client is a Windows build, and unchanged otherwise.
 std::string client_text(const std::string& written);
-
-// Starts `command` (looked up on PATH) with the given file actions and
-// attributes (either may be null), in this process's environment or in
-// `environment` ("NAME=value" entries); -1 when it cannot be started.
-pid_t spawn(const std::vector<std::string>& command, const posix_spawn_file_actions_t* actions,
-            const posix_spawnattr_t* attributes,
-            const std::vector<std::string>* environment = nullptr);
 
 // This process's environment with `changes` made in their order:
 // "NAME=value" sets NAME, a bare "NAME" removes it.

@@ -45,7 +45,7 @@ Terminal::Terminal(int port, const TerminalLaunch& launch) {
         command = client_command();
         command.push_back(std::to_string(port));
     }
-    pid_ = spawn(command, &actions, &attributes, &environment);
+    pid_ = tools::spawn(command, &actions, &attributes, &environment);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(slave);
