@@ -8,10 +8,11 @@
 
 namespace client {
 
-// A stream buffer of our own over a C file, the only place where bytes
-// leave the client: small pieces collect in a buffer, and a large one (the
-// relay's run of a reply) goes out to the file's descriptor from where it
-// lies, after what is buffered, without being copied. It remembers why the
+// A stream buffer of our own over a C file, through which the console's
+// output and each reply's file are written: small pieces collect in a
+// buffer, and a large one (the relay's run of a reply) goes out to the
+// file's descriptor from where it lies, after what is buffered, without
+// being copied. It remembers why the
 // first write failed, since errno is long overwritten by the time a reply
 // has ended; later writes are dropped, so that a reply is still read to
 // its end.
@@ -19,9 +20,9 @@ class FileBuffer : public std::streambuf {
 public:
     // An owned file is one the client opened for a reply: it is closed at
     // the end, and a reader that leaves it (a FIFO) only fails the write.
-    // A borrowed one is standard output, which others (the line editor, the
-    // receive diagnostic) write to through the C stream as well: that stream
-    // is flushed before each of our writes, so that the order holds.
+    // A borrowed one is standard output, which the line editor writes to
+    // through the C stream as well: that stream is flushed before each of
+    // our writes, so that the order holds.
     enum Ownership { owned, borrowed };
 
     // The buffer holds prompts, messages and the short pieces of replies.

@@ -18,10 +18,10 @@
 namespace client {
 namespace {
 
-// Standard output through a large buffer of our own rather than through C's
-// stdio call by call: the relay's hot path. Output is flushed (into stdout,
-// and stdout itself) whenever the client is about to wait and before the
-// receive diagnostic, so the order on the console stays as written.
+// Standard output through a buffer of our own rather than through C's stdio
+// call by call: the relay's hot path. Output is flushed (into stdout, and
+// stdout itself) whenever the client is about to wait and before the line
+// editor writes, so the order on the console stays as written.
 class ConsoleBuffer {
 public:
     ConsoleBuffer() : buffer_(stdout, FileBuffer::borrowed) {

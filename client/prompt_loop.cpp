@@ -1,10 +1,10 @@
 #include "client/prompt_loop.h"
 
+#include "client/destination.h"
 #include "client/line_reader.h"
 #include "client/messages.h"
 #include "client/redirection.h"
 #include "client/reply_relay.h"
-#include "client/reply_target.h"
 #include "net/client_socket.h"
 #include "net/texts.h"
 
@@ -13,39 +13,47 @@
 namespace client {
 namespace {
 
-// Points `slot` at `target` for as long as it lives, also when it is left
-// by an exception.
-class Watching {
+// Points `slot` at the destination a reply is relayed into for as long as
+// it lives, also when it is left by an exception.
+class RelayingInto {
 public:
-    Watching(ReplyTarget*& slot, ReplyTarget& target) : slot_(slot) { slot_ = &target; }
-    ~Watching() { slot_ = nullptr; }
-    Watching(const Watching&) = delete;
-    Watching& operator=(const Watching&) = delete;
+    RelayingInto(Destination*& slot, Destination& destination) : slot_(slot) {
+        slot_ = &destination;
+    }
+    ~RelayingInto() { slot_ = nullptr; }
+    RelayingInto(const RelayingInto&) = delete;
+    RelayingInto& operator=(const RelayingInto&) = delete;
 
 private:
-    ReplyTarget*& slot_;
+    Destination*& slot_;
 };
 
 }  // namespace
 
 PromptLoop::PromptLoop(net::ClientSocket& server, LineReader& reader, std::ostream& console,
                        bool interactive)
-    : server_(server), reader_(reader), console_(console), progress_(interactive) {
+    : server_(server), reader_(reader), console_(console), interactive_(interactive) {
     // What the reply has brought so far must be on screen, and in its file,
     // whenever we wait: a client killed then leaves every byte that came.
-    server_.on_wait([this] { bring_out(false); });
-    server_.on_report([this] { bring_out(true); });
+    server_.on_wait([this] { bring_out_reply(); });
+    // A failed receive's diagnostic line is the console's like any other.
+    server_.on_report([this](std::string_view line) {
+        make_room_for_message();
+        console_ << line;
+        console_.flush();
+    });
 }
 
-// Writes out what the reply has brought so far, into its file and onto the
-// console; `before_a_message` also takes the status line off the console.
-void PromptLoop::bring_out(bool before_a_message) {
-    if (target_) {
-        target_->flush();
-        if (before_a_message)
-            target_->clear_console_line();
-    }
+void PromptLoop::bring_out_reply() {
+    if (destination_)
+        destination_->flush();
     console_.flush();
+}
+
+void PromptLoop::make_room_for_message() {
+    bring_out_reply();
+    if (destination_)
+        destination_->erase_status_line();
 }
 
 void PromptLoop::run() {
@@ -63,9 +71,9 @@ std::string_view PromptLoop::handle(const std::string& line) {
         return texts::ok_prompt;
     // Opened before the command goes out, as a shell does: a file that
     // cannot be had is reported and nothing is sent.
-    ReplyTarget target(typed.destination, console_, progress_);
-    if (!target.ready()) {
-        console_ << target.problem() << '\n';
+    Destination destination(typed.destination, console_, interactive_);
+    if (!destination.ready()) {
+        console_ << destination.problem() << '\n';
         return texts::ok_prompt;
     }
     try {
@@ -73,8 +81,8 @@ std::string_view PromptLoop::handle(const std::string& line) {
     } catch (const net::SocketException&) {
         // The receive that follows tells whether the server is still there.
     }
-    const std::string_view prompt = relay_into(target);
-    const std::string problem = target.finish();
+    const std::string_view prompt = relay_into(destination);
+    const std::string problem = destination.finish();
     if (!problem.empty())
         console_ << problem << '\n';
     if (typed.command != texts::terminate)
@@ -83,13 +91,12 @@ std::string_view PromptLoop::handle(const std::string& line) {
     return {};
 }
 
-std::string_view PromptLoop::relay_into(ReplyTarget& target) {
-    Watching watching(target_, target);
+std::string_view PromptLoop::relay_into(Destination& destination) {
+    RelayingInto relaying(destination_, destination);
     try {
-        return relay_reply(server_, target.stream(),
-                           target.is_console() ? Sink::console : Sink::file);
+        return relay_reply(server_, destination.stream(), destination.kind());
     } catch (const net::SocketException&) {
-        bring_out(true);
+        make_room_for_message();
         console_ << messages::receive_failed;
         throw;
     }

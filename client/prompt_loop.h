@@ -11,7 +11,7 @@ class ClientSocket;
 namespace client {
 
 class LineReader;
-class ReplyTarget;
+class Destination;
 
 // The conversation: reads a line, sends it, shows the reply, until "quit",
 // "terminate" or the end of input. A lost connection leaves by the
@@ -19,7 +19,7 @@ class ReplyTarget;
 class PromptLoop {
 public:
     // `interactive` (the line editor runs): a long reply into a file shows
-    // its progress.
+    // a status line.
     PromptLoop(net::ClientSocket& server, LineReader& reader, std::ostream& console,
                bool interactive);
 
@@ -29,16 +29,22 @@ private:
     // Handles one line; returns the prompt to show before the next one, or
     // an empty text when the run is to end.
     std::string_view handle(const std::string& line);
-    // Relays one reply into `target`; "Exception!" when it is cut off.
-    std::string_view relay_into(ReplyTarget& target);
-    void bring_out(bool before_a_message);
+    // Relays one reply into `destination` and returns the prompt that ends
+    // it. A lost connection is shown with "Exception!" and passed on.
+    std::string_view relay_into(Destination& destination);
+    // Writes out what the reply has brought so far, into its file and onto
+    // the console.
+    void bring_out_reply();
+    // The same, with the status line taken off the console, so that a
+    // message can be shown there.
+    void make_room_for_message();
 
     net::ClientSocket& server_;
     LineReader& reader_;
     std::ostream& console_;
-    const bool progress_;
+    const bool interactive_;
     std::string line_;
-    ReplyTarget* target_ = nullptr;  // while a reply is relayed
+    Destination* destination_ = nullptr;  // while a reply is relayed
 };
 
 }  // namespace client

@@ -14,8 +14,8 @@ constexpr char ok_first = texts::ok.front();
 constexpr char ok_last = texts::ok.back();
 
 // Straight to the stream's buffer, which writes a large piece out from
-// where it lies (see FileBuffer); the targets keep no state in the stream
-// itself (a file target records its own write errors).
+// where it lies (see FileBuffer); the destinations keep no state in the
+// stream itself (a file's records its own write errors).
 void emit(std::ostream& out, const char* data, std::size_t count) {
     out.rdbuf()->sputn(data, static_cast<std::streamsize>(count));
 }
@@ -139,8 +139,8 @@ std::size_t ReplyRelay::take_run(char* run, std::size_t size) {
         }
         char* const chunk_end =
             chunk + std::min(net::Socket::max_chunk, static_cast<std::size_t>(end - chunk));
-        const Output taken = step(std::string_view(chunk, static_cast<std::size_t>(
-                                                              std::min(nul, chunk_end) - chunk)));
+        const Output taken = step(
+            std::string_view(chunk, static_cast<std::size_t>(std::min(nul, chunk_end) - chunk)));
         if (taken.held_o)
             out.put_o(chunk);
         out.append(chunk, taken.text);
@@ -161,9 +161,11 @@ void ReplyRelay::abandon() {
 
 // Each run of received bytes is taken whole: what it brings leaves in one
 // write, straight from the socket's read-ahead buffer.
-std::string_view relay_reply(net::ClientSocket& server, std::ostream& text_out, Sink kind) {
-    ReplyRelay relay(text_out, kind);
-    server.set_receive_size(kind == Sink::file ? file_receive_size : console_receive_size);
+std::string_view relay_reply(net::ClientSocket& server, std::ostream& destination,
+                             DestinationKind kind) {
+    ReplyRelay relay(destination, kind);
+    server.set_receive_size(kind == DestinationKind::file ? file_receive_size
+                                                          : console_receive_size);
     while (!relay.finished()) {
         char* run = nullptr;
         std::size_t size = 0;

@@ -11,8 +11,8 @@ class ClientSocket;
 
 namespace client {
 
-// Where a reply's text goes: the console, or a file of its own.
-enum class Sink { console, file };
+// What a reply's destination is: the console, or a file of its own.
+enum class DestinationKind { console, file };
 
 // What one receive asks for, by the reply's destination. To the console,
 // where only the socket's copy costs, 16 KiB ran 1.2 to 1.4 times 64 KiB
@@ -24,8 +24,8 @@ enum class Sink { console, file };
 constexpr std::size_t console_receive_size = std::size_t{1} << 14;
 constexpr std::size_t file_receive_size = std::size_t{1} << 20;
 
-// Writes one reply, chunk by chunk, to `text_out` (the console itself, or a
-// file) and tells when it has ended: at a chunk that ends with "Ok" or is
+// Writes one reply, chunk by chunk, to its destination's stream (the
+// console itself, or a file) and tells when it has ended: at a chunk that ends with "Ok" or is
 // "Syntax error", and also where such a marker was cut between two
 // receives. The closing "Ok" is not written: it is part of the prompt.
 //
@@ -35,8 +35,8 @@ constexpr std::size_t file_receive_size = std::size_t{1} << 20;
 // pauses, and when the "k" follows, the prompt is the rest: "k> ".
 class ReplyRelay {
 public:
-    ReplyRelay(std::ostream& text_out, Sink kind)
-        : out_(text_out), holds_back_o_(kind == Sink::file) {}
+    ReplyRelay(std::ostream& destination, DestinationKind kind)
+        : out_(destination), holds_back_o_(kind == DestinationKind::file) {}
 
     // One chunk's text.
     void take(std::string_view chunk);
@@ -75,9 +75,10 @@ private:
     std::size_t syntax_seen_ = 0;
 };
 
-// Receives one whole reply from `server` into `text_out` and returns the
+// Receives one whole reply from `server` into `destination` and returns the
 // prompt that ends it. A failed receive is passed on, since the connection
 // is gone, once whatever was held back has been written.
-std::string_view relay_reply(net::ClientSocket& server, std::ostream& text_out, Sink kind);
+std::string_view relay_reply(net::ClientSocket& server, std::ostream& destination,
+                             DestinationKind kind);
 
 }  // namespace client

@@ -17,9 +17,12 @@ ClientSocket& ClientSocket::operator<<(const std::string& text) {
     return *this;
 }
 
+// Empty after a throw, as the chunk before is gone.
 ClientSocket& ClientSocket::operator>>(std::string& text) {
-    if (recv(text) == 0)
-        throw SocketException(std::string(texts::could_not_read_socket));
+    text.clear();
+    std::string_view chunk;
+    *this >> chunk;
+    text.assign(chunk);
     return *this;
 }
 

@@ -33,9 +33,11 @@ public:
     // Runs `hook` before each receive call, which may wait for the server,
     // so that what has been received so far can be shown and written first.
     void on_wait(std::function<void()> hook) { set_wait_hook(std::move(hook)); }
-    // Runs `hook` just before a failed receive prints its diagnostic line,
-    // so that the console can be made ready for it.
-    void on_report(std::function<void()> hook) { set_report_hook(std::move(hook)); }
+    // Gives `hook` the diagnostic line of a failed receive to show, so that
+    // the console has one writer.
+    void on_report(std::function<void(std::string_view line)> hook) {
+        set_report_hook(std::move(hook));
+    }
 };
 
 }  // namespace net

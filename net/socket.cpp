@@ -89,13 +89,14 @@ std::size_t Socket::first_nul_from(std::size_t at) const {
                : ahead_end_;
 }
 
+// Through the hook when there is one: the console then has one writer,
+// and what it holds goes out first, so the line stands in order.
 void Socket::report_receive_error(int error) {
-    // What the console holds goes out first, so the line stands in order.
-    if (report_hook_)
-        report_hook_();
-    std::string line(texts::receive_error_before_number);
-    line += std::to_string(error);
-    line += texts::receive_error_after_number;
+    const std::string line = texts::receive_error_line(error);
+    if (report_hook_) {
+        report_hook_(line);
+        return;
+    }
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
 }

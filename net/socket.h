@@ -37,8 +37,8 @@ public:
     // Hands out the next chunk: the next max_chunk bytes received, or fewer
     // when no more have arrived; `text` gets them up to the first NUL.
     // Returns the chunk's byte count, or 0 once every byte received has been
-    // handed out and the peer has closed, or the receive failed (after a
-    // diagnostic line on standard output).
+    // handed out and the peer has closed, or the receive failed (after its
+    // diagnostic line, see set_report_hook).
     int recv(std::string& text);
     // The same, with the chunk's text as a view into the read-ahead buffer,
     // valid until the next receive.
@@ -59,8 +59,11 @@ public:
 
     // Called just before each receive call, which may wait for the peer.
     void set_wait_hook(std::function<void()> hook) { wait_hook_ = std::move(hook); }
-    // Called just before the diagnostic line of a failed receive is printed.
-    void set_report_hook(std::function<void()> hook) { report_hook_ = std::move(hook); }
+    // Given the diagnostic line of a failed receive to show; without it the
+    // line goes to standard output.
+    void set_report_hook(std::function<void(std::string_view line)> hook) {
+        report_hook_ = std::move(hook);
+    }
 
 private:
     bool ahead_is_empty();
@@ -71,7 +74,7 @@ private:
     socket_handle sock;
     sockaddr_in addr;
     std::function<void()> wait_hook_;
-    std::function<void()> report_hook_;
+    std::function<void(std::string_view)> report_hook_;
     // Bytes received but not handed out yet: [ahead_begin_, ahead_end_).
     // Receives land one byte in, so that there is always a spare byte
     // before the first one not handed out.

@@ -5,6 +5,7 @@
 // client/messages.h.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace texts {
@@ -29,7 +30,8 @@ constexpr std::string_view could_not_write_socket = "Could not write to socket."
 constexpr std::string_view could_not_read_socket = "Could not read from socket.";
 
 // "status == -1  errno == N in Socket::recv": a receive that failed.
-constexpr std::string_view receive_error_before_number = "status == -1  errno == ";
-constexpr std::string_view receive_error_after_number = " in Socket::recv\n";
+inline std::string receive_error_line(int error) {
+    return "status == -1  errno == " + std::to_string(error) + " in Socket::recv\n";
+}
 
 }  // namespace texts

@@ -38,7 +38,8 @@ struct Shown {
 
 // Feeds `reply` in chunks whose sizes come from `cuts` (one chunk when
 // there are none) and returns what the relay wrote and its prompt.
-Shown relay(const std::string& reply, const std::vector<std::size_t>& cuts, client::Sink kind) {
+Shown relay(const std::string& reply, const std::vector<std::size_t>& cuts,
+            client::DestinationKind kind) {
     std::ostringstream out;
     client::ReplyRelay relay(out, kind);
     std::size_t at = 0, next_cut = 0;
@@ -70,10 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string body = syntax_error ? "" : body_from(data + head, size - head);
     const std::string reply = syntax_error ? "Syntax error" : body + "Ok";
 
-    const Shown whole = relay(reply, {}, client::Sink::file);
-    const Shown cut = relay(reply, cuts, client::Sink::file);
+    const Shown whole = relay(reply, {}, client::DestinationKind::file);
+    const Shown cut = relay(reply, cuts, client::DestinationKind::file);
     require(cut.text == whole.text && cut.prompt == whole.prompt);
-    const Shown on_console = relay(reply, cuts, client::Sink::console);
+    const Shown on_console = relay(reply, cuts, client::DestinationKind::console);
     require(on_console.text + std::string(on_console.prompt) ==
             whole.text + std::string(whole.prompt));
     if (syntax_error)

@@ -18,13 +18,20 @@ constexpr std::uint8_t end_of_receive = 0xf6;
 
 std::string piece_for(std::uint8_t byte) {
     switch (byte) {
-        case 0xf0: return "Ok";
-        case 0xf1: return "Syntax error";
-        case 0xf2: return "Syntax";
-        case 0xf3: return " error";
-        case 0xf4: return std::string(499, 'a');
-        case 0xf5: return std::string(500, 'b');
-        default: return std::string(1 + byte % 8 * 60, 'c');
+        case 0xf0:
+            return "Ok";
+        case 0xf1:
+            return "Syntax error";
+        case 0xf2:
+            return "Syntax";
+        case 0xf3:
+            return " error";
+        case 0xf4:
+            return std::string(499, 'a');
+        case 0xf5:
+            return std::string(500, 'b');
+        default:
+            return std::string(1 + byte % 8 * 60, 'c');
     }
 }
 
@@ -48,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (receive > 0)
         receives.push_back(receive);
-    for (client::Sink kind : {client::Sink::console, client::Sink::file}) {
+    for (client::DestinationKind kind :
+         {client::DestinationKind::console, client::DestinationKind::file}) {
         const testing_support::Relayed run = testing_support::per_run(stream, receives, kind);
         if (!run.fault.empty() || !(run == testing_support::per_chunk(stream, receives, kind)))
             std::abort();

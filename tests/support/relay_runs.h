@@ -57,7 +57,7 @@ private:
 // The replies of a stream, each into a stream of its own.
 class Replies {
 public:
-    explicit Replies(client::Sink kind) : kind_(kind) { start(); }
+    explicit Replies(client::DestinationKind kind) : kind_(kind) { start(); }
     client::ReplyRelay& relay() { return *relay_; }
     // Notes the reply that has ended, if it has, and starts the next one.
     void note_end() {
@@ -83,14 +83,14 @@ private:
         relay_ = std::make_unique<client::ReplyRelay>(*out_, kind_);
     }
 
-    client::Sink kind_;
+    client::DestinationKind kind_;
     std::unique_ptr<std::ostringstream> out_;
     std::unique_ptr<client::ReplyRelay> relay_;
     Relayed result_;
 };
 
 inline Relayed per_chunk(const std::string& stream, const std::vector<std::size_t>& sizes,
-                         client::Sink kind) {
+                         client::DestinationKind kind) {
     Receives receives(stream, sizes);
     Replies replies(kind);
     std::string buffered;
@@ -109,7 +109,7 @@ inline Relayed per_chunk(const std::string& stream, const std::vector<std::size_
 }
 
 inline Relayed per_run(const std::string& stream, const std::vector<std::size_t>& sizes,
-                       client::Sink kind) {
+                       client::DestinationKind kind) {
     Receives receives(stream, sizes);
     Replies replies(kind);
     std::string piece;

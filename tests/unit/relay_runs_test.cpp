@@ -10,7 +10,7 @@
 
 namespace {
 
-using client::Sink;
+using client::DestinationKind;
 using testing_support::per_chunk;
 using testing_support::per_run;
 using testing_support::Relayed;
@@ -30,29 +30,74 @@ const Case cases[] = {
     {"Ok alone", "Ok", {}},
     {"Ok at a chunk's end", a498 + "Ok" + "next" + "Ok", {}},
     {"Ok across a chunk boundary is text", std::string(499, 'a') + "Ok" + a498 + "Ok", {}},
-    {"Ok across a receive, into two chunks", "abcO" "k" "rest Ok", {4, 100}},
-    {"O held across a receive, then text", "abcO" "xyz Ok", {4, 100}},
-    {"O at a run's end, then a chunk of NUL first", "abcO" + nul() + "zz" "k" "Ok", {4, 3, 1, 2}},
-    {"O then O then k", "xO" "O" "k", {2, 1, 1}},
-    {"O ends a full chunk, k the next", std::string(999, 'a') + "O" "k", {}},
-    {"O ends a full chunk, text the next", std::string(999, 'a') + "O" "kk" + a498 + "Ok", {}},
+    {"Ok across a receive, into two chunks",
+     "abcO"
+     "k"
+     "rest Ok",
+     {4, 100}},
+    {"O held across a receive, then text",
+     "abcO"
+     "xyz Ok",
+     {4, 100}},
+    {"O at a run's end, then a chunk of NUL first",
+     "abcO" + nul() +
+         "zz"
+         "k"
+         "Ok",
+     {4, 3, 1, 2}},
+    {"O then O then k",
+     "xO"
+     "O"
+     "k",
+     {2, 1, 1}},
+    {"O ends a full chunk, k the next",
+     std::string(999, 'a') + "O"
+                             "k",
+     {}},
+    {"O ends a full chunk, text the next",
+     std::string(999, 'a') +
+         "O"
+         "kk" +
+         a498 + "Ok",
+     {}},
     {"NUL cuts a chunk's text", "ab" + nul() + std::string(600, 'c') + "Ok", {}},
     {"NUL right before Ok hides it", std::string(10, 'd') + nul() + "Ok" + "more Ok", {13, 100}},
     {"text cut by NUL ends with Ok", "xyOk" + nul() + "zzzz" + "Ok", {}},
-    {"NULs in every chunk", [] {
+    {"NULs in every chunk",
+     [] {
          std::string s;
          for (int i = 0; i < 9; ++i)
              s += std::string(100 + i, 'e') + nul(3) + std::string(397 - i, 'f');
          return s + "Ok";
-     }(), {}},
-    {"Syntax error whole", "Syntax error" "Ok", {12, 2}},
-    {"Syntax error in pieces", "Syn" "tax " "error" "Ok", {3, 4, 5, 2}},
-    {"Syntax error with more is text", "Syntax errors" "Ok", {6, 7, 2}},
-    {"Syntax error after NUL-first chunk", nul() + "Syntax error", {1, 12}},
-    {"Syntax error as a later chunk", "abc" "Syntax error", {3, 12}},
-    {"Syntax error as a chunk cut by NUL", std::string(500, 'g') + "Syntax error" + nul() + "h",
+     }(),
      {}},
-    {"several replies in one receive", "one Ok" "two Ok" "Syntax error", {6, 6, 100}},
+    {"Syntax error whole",
+     "Syntax error"
+     "Ok",
+     {12, 2}},
+    {"Syntax error in pieces",
+     "Syn"
+     "tax "
+     "error"
+     "Ok",
+     {3, 4, 5, 2}},
+    {"Syntax error with more is text",
+     "Syntax errors"
+     "Ok",
+     {6, 7, 2}},
+    {"Syntax error after NUL-first chunk", nul() + "Syntax error", {1, 12}},
+    {"Syntax error as a later chunk",
+     "abc"
+     "Syntax error",
+     {3, 12}},
+    {"Syntax error as a chunk cut by NUL",
+     std::string(500, 'g') + "Syntax error" + nul() + "h",
+     {}},
+    {"several replies in one receive",
+     "one Ok"
+     "two Ok"
+     "Syntax error",
+     {6, 6, 100}},
     {"reply cut off with a held O", "partO", {}},
     {"reply cut off mid-run", std::string(1700, 'i'), {1000}},
 };
@@ -65,13 +110,15 @@ class RelayRuns : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RelayRuns, AreThePerChunkRelayByteForByte) {
     const Case& c = GetParam();
-    for (Sink kind : {Sink::console, Sink::file}) {
+    for (DestinationKind kind : {DestinationKind::console, DestinationKind::file}) {
         const Relayed chunks = per_chunk(c.stream, c.receives, kind);
         const Relayed run = per_run(c.stream, c.receives, kind);
         EXPECT_EQ(run.fault, "");
-        EXPECT_EQ(run.texts, chunks.texts) << (kind == Sink::file ? "file" : "console");
-        EXPECT_EQ(run.prompts, chunks.prompts) << (kind == Sink::file ? "file" : "console");
-        EXPECT_EQ(run.cut_off, chunks.cut_off) << (kind == Sink::file ? "file" : "console");
+        EXPECT_EQ(run.texts, chunks.texts) << (kind == DestinationKind::file ? "file" : "console");
+        EXPECT_EQ(run.prompts, chunks.prompts)
+            << (kind == DestinationKind::file ? "file" : "console");
+        EXPECT_EQ(run.cut_off, chunks.cut_off)
+            << (kind == DestinationKind::file ? "file" : "console");
     }
 }
 
@@ -87,23 +134,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, RelayRuns, ::testing::ValuesIn(cases), label_of)
 // The comparison is only as good as the cases reach: these say what the
 // per-chunk relay itself gives where the run scan has most to get right.
 TEST(RelayRuns, HeldOAcrossAReceiveIsWrittenOnlyOnceItIsText) {
-    const Relayed ended = per_run("abcO" "k", {4, 1}, Sink::file);
+    const Relayed ended = per_run(
+        "abcO"
+        "k",
+        {4, 1}, DestinationKind::file);
     EXPECT_EQ(ended.texts, std::vector<std::string>{"abc"});
     EXPECT_EQ(ended.prompts, std::vector<std::string>{"Ok> "});
-    const Relayed text = per_run("abcO" "xOk", {4, 3}, Sink::file);
+    const Relayed text = per_run(
+        "abcO"
+        "xOk",
+        {4, 3}, DestinationKind::file);
     EXPECT_EQ(text.texts, std::vector<std::string>{"abcOx"});
-    const Relayed console = per_run("abcO" "k", {4, 1}, Sink::console);
+    const Relayed console = per_run(
+        "abcO"
+        "k",
+        {4, 1}, DestinationKind::console);
     EXPECT_EQ(console.texts, std::vector<std::string>{"abcO"});
     EXPECT_EQ(console.prompts, std::vector<std::string>{"k> "});
 }
 
 TEST(RelayRuns, NulsCutEachChunkNotTheRun) {
     const std::string stream = "ab" + nul() + std::string(497, 'x') + "cd" + nul() + "yOk";
-    const Relayed run = per_run(stream, {}, Sink::file);
+    const Relayed run = per_run(stream, {}, DestinationKind::file);
     EXPECT_EQ(run.texts, std::vector<std::string>{});
     EXPECT_EQ(run.cut_off, "abcd");
     // The rest of the second chunk, behind its NUL, hides the z's too.
-    EXPECT_EQ(per_run(stream + std::string(494, 'z') + "tail Ok", {}, Sink::file).texts,
+    EXPECT_EQ(per_run(stream + std::string(494, 'z') + "tail Ok", {}, DestinationKind::file).texts,
               std::vector<std::string>{"abcdtail "});
 }
 
@@ -116,8 +172,9 @@ struct Stream {
 };
 
 std::string random_piece(std::mt19937& random) {
-    const std::string pieces[] = {"Ok", "O", "k", nul(), "Syntax error", "Syntax", " error",
-                                  "Syn", "tax error", "\n", "x", "abc Ok"};
+    const std::string pieces[] = {"Ok",           "O",      "k",      nul(),
+                                  "Syntax error", "Syntax", " error", "Syn",
+                                  "tax error",    "\n",     "x",      "abc Ok"};
     if (random() % 10 < 7)
         return pieces[random() % std::size(pieces)];
     return std::string(random() % 1200, "pqO"[random() % 3]);
@@ -149,10 +206,10 @@ TEST(RelayRuns, RandomStreamsAndCutsGiveThePerChunkRelay) {
     std::mt19937 random(22);
     for (int i = 0; i < 20000; ++i) {
         const Stream s = random_stream(random);
-        for (Sink kind : {Sink::console, Sink::file}) {
+        for (DestinationKind kind : {DestinationKind::console, DestinationKind::file}) {
             const Relayed run = per_run(s.bytes, s.receives, kind);
             ASSERT_TRUE(run == per_chunk(s.bytes, s.receives, kind))
-                << "case " << i << (kind == Sink::file ? ", file" : ", console") << " "
+                << "case " << i << (kind == DestinationKind::file ? ", file" : ", console") << " "
                 << run.fault;
         }
     }

@@ -80,7 +80,7 @@ std::string prompt_of(const client::ReplyRelay& relay) {
 TEST(ReplyRelay, ToTheConsole) {
     for (const Case& c : cases) {
         std::ostringstream console;
-        client::ReplyRelay relay(console, client::Sink::console);
+        client::ReplyRelay relay(console, client::DestinationKind::console);
         EXPECT_EQ(feed(relay, c.chunks), c.ends_at) << c.label;
         EXPECT_EQ(console.str() + prompt_of(relay), c.console) << c.label;
     }
@@ -89,7 +89,7 @@ TEST(ReplyRelay, ToTheConsole) {
 TEST(ReplyRelay, ToAFile) {
     for (const Case& c : cases) {
         std::ostringstream file;
-        client::ReplyRelay relay(file, client::Sink::file);
+        client::ReplyRelay relay(file, client::DestinationKind::file);
         feed(relay, c.chunks);
         EXPECT_EQ(file.str(), c.file) << c.label;
         EXPECT_EQ(prompt_of(relay), c.prompt) << c.label;
@@ -98,7 +98,7 @@ TEST(ReplyRelay, ToAFile) {
 
 TEST(ReplyRelay, AbandonedReplyKeepsAHeldO) {
     std::ostringstream file;
-    client::ReplyRelay relay(file, client::Sink::file);
+    client::ReplyRelay relay(file, client::DestinationKind::file);
     relay.take("partO");
     relay.abandon();
     EXPECT_EQ(file.str(), "partO");
@@ -109,8 +109,8 @@ TEST(ReplyRelay, AbandonedReplyKeepsAHeldO) {
 // gets it only once the next chunk shows it is not the closing "Ok".
 TEST(ReplyRelay, ConsoleShowsAnOAtOnceAFileHoldsItBack) {
     std::ostringstream console, file;
-    client::ReplyRelay to_console(console, client::Sink::console);
-    client::ReplyRelay to_file(file, client::Sink::file);
+    client::ReplyRelay to_console(console, client::DestinationKind::console);
+    client::ReplyRelay to_file(file, client::DestinationKind::file);
     to_console.take("status: GO");
     to_file.take("status: GO");
     EXPECT_EQ(console.str(), "status: GO");

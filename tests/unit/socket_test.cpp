@@ -135,10 +135,10 @@ TEST(ClientSocket, BytesReadAheadPastOkBeginTheNextReply) {
     server.send(first + second);
 
     std::ostringstream shown;
-    EXPECT_EQ(client::relay_reply(client, shown, client::Sink::file), texts::ok_prompt);
+    EXPECT_EQ(client::relay_reply(client, shown, client::DestinationKind::file), texts::ok_prompt);
     EXPECT_EQ(shown.str(), first.substr(0, 498));
     shown.str("");
-    EXPECT_EQ(client::relay_reply(client, shown, client::Sink::file), texts::ok_prompt);
+    EXPECT_EQ(client::relay_reply(client, shown, client::DestinationKind::file), texts::ok_prompt);
     EXPECT_EQ(shown.str(), second.substr(0, 700));
 }
 
@@ -153,10 +153,11 @@ TEST(ClientSocket, ReplyBeforeACloseIsRelayedWholeFirst) {
     server.close();
 
     std::ostringstream shown;
-    EXPECT_EQ(client::relay_reply(client, shown, client::Sink::file), texts::ok_prompt);
+    EXPECT_EQ(client::relay_reply(client, shown, client::DestinationKind::file), texts::ok_prompt);
     EXPECT_EQ(shown.str(), reply.substr(0, 1498));
-    EXPECT_EQ(description_of([&] { client::relay_reply(client, shown, client::Sink::file); }),
-              texts::could_not_read_socket);
+    EXPECT_EQ(
+        description_of([&] { client::relay_reply(client, shown, client::DestinationKind::file); }),
+        texts::could_not_read_socket);
     EXPECT_EQ(shown.str(), reply.substr(0, 1498) + "tail");
 }
 
@@ -194,15 +195,27 @@ TEST(ClientSocket, PeerCloseThrowsWithoutADiagnostic) {
 }
 
 TEST(ClientSocket, ResetPrintsTheErrorNumberThenThrows) {
+    const std::string line =
+        "status == -1  errno == " + std::to_string(ECONNRESET) + " in Socket::recv\n";
+    {
+        Listener listener;
+        net::ClientSocket client("localhost", listener.port());
+        listener.accept().reset();
+        std::string chunk;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(description_of([&] { client >> chunk; }), texts::could_not_read_socket);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), line);
+    }
+    // With a hook, the line is the hook's to show, and nothing else prints it.
     Listener listener;
     net::ClientSocket client("localhost", listener.port());
     listener.accept().reset();
-    std::string chunk;
+    std::string reported, chunk;
+    client.on_report([&](std::string_view given) { reported = given; });
     testing::internal::CaptureStdout();
     EXPECT_EQ(description_of([&] { client >> chunk; }), texts::could_not_read_socket);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              std::string(texts::receive_error_before_number) + std::to_string(ECONNRESET) +
-                  std::string(texts::receive_error_after_number));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(reported, line);
 }
 
 // Without a per-call guard the second send would end the process by SIGPIPE.

@@ -1,4 +1,4 @@
-#include "client/reply_target.h"
+#include "client/destination.h"
 
 #include "client/file_buffer.h"
 #include "client/messages.h"
@@ -18,48 +18,48 @@ public:
     std::ostream stream;
 };
 
-ReplyTarget::ReplyTarget(const std::string& destination, std::ostream& console, bool progress)
+Destination::Destination(const std::string& name, std::ostream& console, bool status_line)
     : console_(console) {
-    if (destination == console_destination)
+    if (name == console_destination)
         return;
     errno = 0;
     // Text mode, as the platform writes text files; on POSIX that is binary.
-    std::FILE* file = std::fopen(destination.c_str(), "w");
+    std::FILE* file = std::fopen(name.c_str(), "w");
     if (!file) {
-        problem_ = messages::about_file(messages::could_not_open_file, destination,
-                                        messages::reason_for(errno));
+        problem_ =
+            messages::about_file(messages::could_not_open_file, name, messages::reason_for(errno));
         return;
     }
     file_ = std::make_unique<FileStream>(file);
-    name_ = destination;
-    if (progress) {
-        progress_ = std::make_unique<StatusLine>(console_, name_, os::terminal_columns());
-        file_->buffer.on_written([this](std::uint64_t bytes) { progress_->update(bytes); });
+    name_ = name;
+    if (status_line) {
+        status_line_ = std::make_unique<StatusLine>(console_, name_, os::terminal_columns());
+        file_->buffer.on_written([this](std::uint64_t bytes) { status_line_->update(bytes); });
     }
 }
 
-ReplyTarget::~ReplyTarget() = default;
+Destination::~Destination() = default;
 
-std::ostream& ReplyTarget::stream() {
+std::ostream& Destination::stream() {
     return file_ ? file_->stream : console_;
 }
 
-void ReplyTarget::flush() {
+void Destination::flush() {
     if (file_)
         file_->stream.flush();
 }
 
-void ReplyTarget::clear_console_line() {
-    if (progress_)
-        progress_->erase();
+void Destination::erase_status_line() {
+    if (status_line_)
+        status_line_->erase();
 }
 
-std::string ReplyTarget::finish() {
+std::string Destination::finish() {
     if (!file_)
         return {};
     int error = file_->buffer.close();
     file_.reset();
-    clear_console_line();
+    erase_status_line();
     if (error)
         problem_ = messages::about_file(messages::could_not_write_file, name_,
                                         messages::reason_for(error));

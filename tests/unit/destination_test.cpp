@@ -1,4 +1,4 @@
-#include "client/reply_target.h"
+#include "client/destination.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +18,17 @@ std::string content_of(const fs::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// A target left without finish(), as an exception leaves it, writes out
+// A destination left without finish(), as an exception leaves it, writes out
 // what its file still holds; the status line that hears of that write
 // must still be there.
-TEST(ReplyTarget, ATargetLeftEarlyStillWritesItsFile) {
+TEST(Destination, ADestinationLeftEarlyStillWritesItsFile) {
     const fs::path path =
-        fs::temp_directory_path() / ("reply-target-" + std::to_string(std::random_device{}()));
+        fs::temp_directory_path() / ("reply-destination-" + std::to_string(std::random_device{}()));
     std::ostringstream console;
     {
-        client::ReplyTarget target(path.string(), console, true);
-        ASSERT_TRUE(target.ready()) << target.problem();
-        target.stream() << std::string(1000, 'x');
+        client::Destination destination(path.string(), console, true);
+        ASSERT_TRUE(destination.ready()) << destination.problem();
+        destination.stream() << std::string(1000, 'x');
     }
     EXPECT_EQ(content_of(path), std::string(1000, 'x'));
     fs::remove(path);
