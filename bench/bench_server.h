@@ -14,8 +14,6 @@ class BenchServer {
 public:
     BenchServer();
     ~BenchServer();
-    BenchServer(const BenchServer&) = delete;
-    BenchServer& operator=(const BenchServer&) = delete;
 
     int port() const { return listener_.port(); }
     // The server thread, runnable on `cpu` alone, or (-1) where it was at start.

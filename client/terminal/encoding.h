@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,12 +17,12 @@ namespace client {
 class UserEncodingScope {
 public:
     UserEncodingScope();
-    ~UserEncodingScope();
-    UserEncodingScope(const UserEncodingScope&) = delete;
-    UserEncodingScope& operator=(const UserEncodingScope&) = delete;
 
 private:
-    void* previous_;  // the thread's own locale, given back at the end
+    struct GiveBack {
+        void operator()(void* previous) const;
+    };
+    std::unique_ptr<void, GiveBack> previous_;  // the thread's own locale
 };
 
 // Reads text one character at a time in that encoding.

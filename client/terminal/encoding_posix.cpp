@@ -40,9 +40,8 @@ locale_t user_locale() {
 UserEncodingScope::UserEncodingScope()
     : previous_(user_locale() ? uselocale(user_locale()) : nullptr) {}
 
-UserEncodingScope::~UserEncodingScope() {
-    if (previous_)
-        uselocale(static_cast<locale_t>(previous_));
+void UserEncodingScope::GiveBack::operator()(void* previous) const {
+    uselocale(static_cast<locale_t>(previous));
 }
 
 bool CharacterReader::next(Character& character) {

@@ -4,9 +4,9 @@
 
 namespace client {
 
-UserEncodingScope::UserEncodingScope() : previous_(nullptr) {}
+UserEncodingScope::UserEncodingScope() = default;
 
-UserEncodingScope::~UserEncodingScope() = default;
+void UserEncodingScope::GiveBack::operator()(void*) const {}
 
 bool CharacterReader::next(Character& character) {
     if (rest_.empty())
