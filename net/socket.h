@@ -76,9 +76,11 @@ private:
     std::function<void()> wait_hook_;
     std::function<void(std::string_view)> report_hook_;
     // Bytes received but not handed out yet: [ahead_begin_, ahead_end_).
-    // Receives land one byte in, so that there is always a spare byte
-    // before the first one not handed out.
+    // Receives land at origin_, at least one byte in, so that there is
+    // always a spare byte before the first one not handed out.
+    static constexpr std::size_t alignment = 64;
     std::unique_ptr<char[]> ahead_;
+    std::size_t origin_ = 1;
     std::size_t receive_size_ = default_receive_size;
     std::size_t ahead_begin_ = 1;
     std::size_t ahead_end_ = 1;
