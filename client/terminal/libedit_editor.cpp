@@ -96,7 +96,7 @@ LineEditor::~LineEditor() {
     el_set(editor_, EL_EDITMODE, 0);
     el_end(editor_);
     history_end(history_);
-    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &user_mode_);
+    give_back_terminal(STDIN_FILENO, user_mode_);
 }
 
 // Every line of the file stays reachable: a byte that is no character of

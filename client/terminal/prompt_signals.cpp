@@ -34,14 +34,16 @@ extern "C" void note(int signal) {
 }
 
 extern "C" void give_back_then_end(int signal) {
-    ::tcsetattr(terminal, TCSADRAIN, &user_mode);
+    const int saved_errno = errno;
+    give_back_terminal(terminal, user_mode);
     ::sigaction(signal, &previous[signal], nullptr);
     ::raise(signal);  // taken once this handler returns
+    errno = saved_errno;
 }
 
 extern "C" void give_back_then_stop(int) {
     const int saved_errno = errno;
-    ::tcsetattr(terminal, TCSADRAIN, &user_mode);
+    give_back_terminal(terminal, user_mode);
     struct sigaction stop {};
     stop.sa_handler = SIG_DFL;
     struct sigaction mine {};
@@ -78,6 +80,11 @@ bool take(volatile std::sig_atomic_t& noted) {
 }
 
 }  // namespace
+
+void give_back_terminal(int fd, const termios& mode) {
+    if (::tcgetpgrp(fd) == ::getpgrp())
+        ::tcsetattr(fd, TCSADRAIN, &mode);
+}
 
 PromptSignals::PromptSignals(int fd, const termios& mode) : terminal_(fd) {
     terminal = fd;

@@ -4,6 +4,12 @@
 
 namespace client {
 
+// Gives the terminal `fd` back in `mode` (the user's), without a flush that
+// would drop what was typed ahead. Only a client in the foreground does: one
+// in the background would be stopped for it, or would change the mode of
+// the program in the foreground now. Safe in a signal handler.
+void give_back_terminal(int fd, const termios& mode);
+
 // The signals that reach the client while a line is being edited at the
 // terminal, handled so that the terminal is never left in the editor's
 // mode and no process but the client is touched:
