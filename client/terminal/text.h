@@ -7,7 +7,7 @@
 namespace client {
 
 // Text bound for the terminal, read in the user's character encoding (see
-// terminal_encoding.h). What comes from outside, file names above all,
+// encoding.h). What comes from outside, file names above all,
 // is data: it is measured in the cells it takes, and shown so that it can
 // never steer the terminal.
 
