@@ -40,10 +40,11 @@ Run run(const std::vector<std::string>& command, const std::string& in, const st
 double until_prompt(const std::vector<std::string>& command);
 
 // One warm-up, then `rounds` rounds in which each contender runs once, so
-// that the machine's drift falls on all alike (each round in another order). Prints each contender's
-// median figure and CPU times, and for every one after the first the
-// median of the rounds' ratios first / it, with the quartiles: a ratio
-// taken within one round is not moved by drift between rounds.
+// that the machine's drift falls on all alike (each round in another
+// order). Prints each contender's median figure and CPU times, and for
+// every one after the first the median of the rounds' ratios first / it,
+// with the quartiles: a ratio taken within one round is not moved by drift
+// between rounds.
 void report(const Figure& figure, const std::vector<Contender>& contenders, int rounds);
 
 }  // namespace bench

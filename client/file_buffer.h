@@ -12,10 +12,9 @@ namespace client {
 // output and each reply's file are written: small pieces collect in a
 // buffer, and a large one (the relay's run of a reply) goes out to the
 // file's descriptor from where it lies, after what is buffered, without
-// being copied. It remembers why the
-// first write failed, since errno is long overwritten by the time a reply
-// has ended; later writes are dropped, so that a reply is still read to
-// its end.
+// being copied. It remembers why the first write failed, since errno is
+// long overwritten by the time a reply has ended; later writes are
+// dropped, so that a reply is still read to its end.
 class FileBuffer : public std::streambuf {
 public:
     // An owned file is one the client opened for a reply: it is closed at

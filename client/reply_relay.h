@@ -25,9 +25,9 @@ constexpr std::size_t console_receive_size = std::size_t{1} << 14;
 constexpr std::size_t file_receive_size = std::size_t{1} << 20;
 
 // Writes one reply, chunk by chunk, to its destination's stream (the
-// console itself, or a file) and tells when it has ended: at a chunk that ends with "Ok" or is
-// "Syntax error", and also where such a marker was cut between two
-// receives. The closing "Ok" is not written: it is part of the prompt.
+// console itself, or a file) and tells when it has ended: at a chunk that
+// ends with "Ok" or is "Syntax error", and also where such a marker was cut
+// between two receives. The closing "Ok" is not written: it is part of the prompt.
 //
 // A chunk that ends in "O" may hold the first half of a closing "Ok". A
 // file gets that "O" only once the next chunk shows it is text; the console
@@ -38,7 +38,7 @@ public:
     ReplyRelay(std::ostream& destination, DestinationKind kind)
         : out_(destination), holds_back_o_(kind == DestinationKind::file) {}
 
-    // One chunk's text.
+    // One chunk's text: the chunk-by-chunk way, which take_run must match.
     void take(std::string_view chunk);
     // The chunks of a run of received bytes, [run, run + size), as
     // net::Socket::recv_run hands them out, up to the one that ends the

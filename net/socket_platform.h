@@ -52,11 +52,8 @@ transfer_size send_some(socket_handle handle, const char* data, std::size_t leng
 bool send_all(socket_handle handle, const char* data, std::size_t length);
 
 // One receive of up to `length` bytes. Waits only when `wait` is set; a
-// receive that would have to wait returns -1 with would_block() true.
+// receive that would have to wait returns -1.
 transfer_size receive_some(socket_handle handle, char* buffer, std::size_t length, bool wait);
-
-// True when the last failed receive_some() only declined to wait.
-bool would_block(int error);
 
 // Per-socket settings a new socket needs on this platform. Returns 0 or -1.
 int prepare_socket(socket_handle handle);

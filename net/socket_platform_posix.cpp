@@ -28,10 +28,6 @@ transfer_size receive_some(socket_handle handle, char* buffer, std::size_t lengt
     return ::recv(handle, buffer, length, wait ? 0 : MSG_DONTWAIT);
 }
 
-bool would_block(int error) {
-    return error == EAGAIN || error == EWOULDBLOCK;
-}
-
 int prepare_socket(socket_handle handle) {
 #ifdef SO_NOSIGPIPE
     int on = 1;

@@ -35,10 +35,6 @@ transfer_size receive_some(socket_handle handle, char* buffer, std::size_t lengt
     return ::recv(handle, buffer, static_cast<int>(length < INT_MAX ? length : INT_MAX), 0);
 }
 
-bool would_block(int error) {
-    return error == WSAEWOULDBLOCK;
-}
-
 int prepare_socket(socket_handle) {
     return 0;
 }

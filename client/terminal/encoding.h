@@ -29,10 +29,10 @@ private:
 class CharacterReader {
 public:
     struct Character {
-        std::size_t length;  // in bytes; 1 for a byte that is no character
-        bool valid;          // false for a byte that is no character
-        bool control;        // a control character
-        int cells;           // what it takes at the terminal (1 where unknown)
+        std::string_view bytes;  // one byte for a byte that is no character
+        bool valid;              // false for a byte that is no character
+        bool control;            // a control character
+        int cells;               // what it takes at the terminal (1 where unknown)
     };
 
     explicit CharacterReader(std::string_view text) : rest_(text) {}

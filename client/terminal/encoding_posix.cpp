@@ -51,13 +51,14 @@ bool CharacterReader::next(Character& character) {
     wchar_t wide = 0;
     const std::size_t length = std::mbrtowc(&wide, rest_.data(), rest_.size(), &state);
     if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2)) {
-        character = {1, false, false, 1};  // a byte that starts no whole character
+        character = {rest_.substr(0, 1), false, false, 1};  // a byte that starts no whole character
     } else {
         const bool control = length == 0 || std::iswcntrl(static_cast<wint_t>(wide));
         const int width = wcwidth(wide);
-        character = {length == 0 ? 1 : length, true, control, width < 0 ? 1 : width};
+        character = {rest_.substr(0, length == 0 ? 1 : length), true, control,
+                     width < 0 ? 1 : width};
     }
-    rest_.remove_prefix(character.length);
+    rest_.remove_prefix(character.bytes.size());
     return true;
 }
 

@@ -12,7 +12,7 @@ bool CharacterReader::next(Character& character) {
     if (rest_.empty())
         return false;
     const auto byte = static_cast<unsigned char>(rest_.front());
-    character = {1, true, byte < 0x20 || byte == 0x7f, 1};
+    character = {rest_.substr(0, 1), true, byte < 0x20 || byte == 0x7f, 1};
     rest_.remove_prefix(1);
     return true;
 }

@@ -28,25 +28,6 @@ int refusal(mode_t mode) {
     return S_ISDIR(mode) ? EISDIR : not_regular;
 }
 
-// Owns one file descriptor.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Makes each missing folder on the way to `file`, private to the user.
 int make_folders_for(const std::string& file) {
     for (std::size_t slash = file.find('/', 1); slash != std::string::npos;
@@ -252,9 +233,9 @@ HistoryFile::HistoryFile(const HistoryLocation& location) : path_(location.path)
     load();
 }
 
-HistoryFile::~HistoryFile() {
-    if (seen_.pin >= 0)
-        ::close(seen_.pin);
+Descriptor::~Descriptor() {
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 std::string HistoryFile::temporary_name(const std::string& target, unsigned attempt) {
@@ -328,8 +309,8 @@ int HistoryFile::add_to_file(const std::string& line) {
 // it there) or shorter than it was.
 int HistoryFile::catch_up(const Locked& file) {
     const struct stat& info = file.info();
-    const bool same = seen_.pin >= 0 && info.st_dev == seen_.device && info.st_ino == seen_.inode &&
-                      info.st_size >= seen_.size;
+    const bool same = seen_.pin.get() >= 0 && info.st_dev == seen_.device &&
+                      info.st_ino == seen_.inode && info.st_size >= seen_.size;
     std::string text;
     if (int error = read_from(file.fd(), same ? seen_.size : 0, text))
         return error;
@@ -358,10 +339,8 @@ int HistoryFile::trim(const Locked& file, const std::string& text) {
 void HistoryFile::see(int fd, const std::string& text) {
     struct stat info {};
     ::fstat(fd, &info);
-    if (seen_.pin >= 0)
-        ::close(seen_.pin);
     seen_ = Seen{};
-    seen_.pin = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);  // none (-1): read whole the next time
+    seen_.pin = Descriptor(::fcntl(fd, F_DUPFD_CLOEXEC, 0));  // none: read whole the next time
     seen_.device = info.st_dev;
     seen_.inode = info.st_ino;
     seen_.add(text);

@@ -6,8 +6,26 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace client {
+
+// Owns one file descriptor.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor();
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
 
 // Where the line editor's history lasts between runs.
 struct HistoryLocation {
@@ -42,7 +60,6 @@ public:
     static constexpr std::size_t keep = 1000;
 
     explicit HistoryFile(const HistoryLocation& location);
-    ~HistoryFile();
     HistoryFile(const HistoryFile&) = delete;
     HistoryFile& operator=(const HistoryFile&) = delete;
 
@@ -65,7 +82,7 @@ private:
     // the lines that other sessions added since. `pin` keeps that file in
     // use, so that no file made later can take its inode number.
     struct Seen {
-        int pin = -1;
+        Descriptor pin;
         dev_t device = 0;
         ino_t inode = 0;
         off_t size = 0;

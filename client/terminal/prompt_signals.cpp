@@ -69,6 +69,20 @@ void handle(int signal, void (*handler)(int)) {
     ::sigaction(signal, &mine, nullptr);  // no SA_RESTART: a wait must end
 }
 
+// Both ends kept from child processes, and never waiting: a handler's
+// write must not block, nor the read that drains them. (pipe2 does it in
+// one call, but not every POSIX system has it.)
+void open_wake_pipe(int (&ends)[2]) {
+    if (::pipe(ends) != 0) {
+        ends[0] = ends[1] = -1;
+        return;
+    }
+    for (int end : ends) {
+        ::fcntl(end, F_SETFD, FD_CLOEXEC);
+        ::fcntl(end, F_SETFL, O_NONBLOCK);
+    }
+}
+
 void restore(int signal) {
     ::sigaction(signal, &previous[signal], nullptr);
 }
@@ -90,8 +104,7 @@ PromptSignals::PromptSignals(int fd, const termios& mode) : terminal_(fd) {
     terminal = fd;
     user_mode = mode;
     interrupted = resumed = resized = 0;
-    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
-        pipe_[0] = pipe_[1] = -1;
+    open_wake_pipe(pipe_);
     wake_up = pipe_[1];
     for (int signal : told)
         handle(signal, note);

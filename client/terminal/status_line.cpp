@@ -32,8 +32,7 @@ std::string status_text(const std::string& name, std::uint64_t bytes, double sec
     return name + ": " + amount(static_cast<double>(bytes), "B") + ", " + amount(rate, "B/s");
 }
 
-StatusLine::StatusLine(std::ostream& console, std::string name, int width,
-                           Clock::time_point start)
+StatusLine::StatusLine(std::ostream& console, std::string name, int width, Clock::time_point start)
     : console_(console),
       name_(visible(name)),
       width_(width > 1 ? static_cast<std::size_t>(width - 1) : 1),

@@ -21,7 +21,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     StatusLine(std::ostream& console, std::string name, int width,
-                 Clock::time_point start = Clock::now());
+               Clock::time_point start = Clock::now());
     void update(std::uint64_t bytes, Clock::time_point now = Clock::now());
     void erase();
 

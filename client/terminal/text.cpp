@@ -36,12 +36,11 @@ std::string visible(std::string_view text) {
     std::string shown;
     CharacterReader reader(text);
     CharacterReader::Character c;
-    for (std::size_t at = 0; reader.next(c); at += c.length) {
-        const std::string_view bytes = text.substr(at, c.length);
+    while (reader.next(c)) {
         if (c.valid && !c.control)
-            shown += bytes == "\\" ? "\\\\" : std::string(bytes);
+            shown += c.bytes == "\\" ? "\\\\" : std::string(c.bytes);
         else
-            for (char byte : bytes)
+            for (char byte : c.bytes)
                 escape(static_cast<unsigned char>(byte), shown);
     }
     return shown;
@@ -51,8 +50,8 @@ std::string decodable(std::string_view text) {
     std::string whole;
     CharacterReader reader(text);
     CharacterReader::Character c;
-    for (std::size_t at = 0; reader.next(c); at += c.length)
-        whole += c.valid ? std::string(text.substr(at, c.length)) : reader.replacement();
+    while (reader.next(c))
+        whole += c.valid ? std::string(c.bytes) : reader.replacement();
     return whole;
 }
 
@@ -71,7 +70,7 @@ std::string_view fit_cells(std::string_view text, std::size_t width) {
     CharacterReader::Character c;
     while (reader.next(c) && used + static_cast<std::size_t>(c.cells) <= width) {
         used += static_cast<std::size_t>(c.cells);
-        length += c.length;
+        length += c.bytes.size();
     }
     return text.substr(0, length);
 }
