@@ -72,8 +72,13 @@ void pin_this_thread(int cpu) {
 // On a shared machine the CPU that has idled most of late is the one
 // where the pinned contenders are least often pushed aside.
 int pinning_cpu() {
-    if (const char* chosen = std::getenv("BENCH_CPU"))
-        return std::atoi(chosen);
+    // A CPU not given would leave the "pinned" figures unpinned.
+    if (const char* chosen = std::getenv("BENCH_CPU")) {
+        const int cpu = std::atoi(chosen);
+        if (cpu >= 0 && cpu < CPU_SETSIZE && CPU_ISSET(cpu, &cpus_at_start()))
+            return cpu;
+        std::fprintf(stderr, "BENCH_CPU=%s is no CPU the bench was given: one is chosen\n", chosen);
+    }
     const std::vector<unsigned long long> before = idle_ticks();
     ::usleep(500000);
     const std::vector<unsigned long long> after = idle_ticks();

@@ -32,6 +32,11 @@ struct Tools {
     std::vector<Client> clients;  // ours first
     std::string probe, socat, nc, dir, port;
     int rounds;
+
+    // socat with the bench server at its other end, for as long as it sends.
+    std::vector<std::string> socat_to_server() const {
+        return {socat, "-t", "100", "-", "TCP:127.0.0.1:" + port};
+    }
 };
 
 int setting(const char* name, int otherwise) {
@@ -62,12 +67,10 @@ void bulk_figures(const Tools& t) {
     const std::string size = std::to_string(big / 1'000'000) + " MB";
     const std::string to_console = t.dir + "/to-console.in", to_file = t.dir + "/to-file.in",
                       command = t.dir + "/command.in", file = t.dir + "/reply.txt",
-                      big_command = "big " + std::to_string(big),
-                      target = "TCP:127.0.0.1:" + t.port, null = "/dev/null";
+                      big_command = "big " + std::to_string(big), null = "/dev/null";
     write_file(to_console, big_command + "\n");
     write_file(to_file, big_command + " > " + file + "\n");
     write_file(command, big_command);
-    const Figure figure{"", "MB/s", 1e9 / static_cast<double>(big), "s/GB"};
     auto loop = [&](std::string name, const char* buffer, std::string out, bool write) {
         std::vector<std::string> probe{t.probe, "bulk", t.port, big_command, buffer};
         if (write)
@@ -75,7 +78,7 @@ void bulk_figures(const Tools& t) {
         return rate(std::move(name), probe, null, out, mb, file);
     };
     auto socat = [&](std::string name, std::string out) {
-        return rate(std::move(name), {t.socat, "-t", "100", "-", target}, command, out, mb, file);
+        return rate(std::move(name), t.socat_to_server(), command, out, mb, file);
     };
     auto nc = [&](std::string name, std::string out) {
         return rate(std::move(name), {t.nc, "127.0.0.1", t.port}, command, out, mb, file);
@@ -96,8 +99,8 @@ void bulk_figures(const Tools& t) {
     into_file.push_back(nc("nc into the file", file));
     into_file.push_back(socat("socat into the file", file));
 
-    Figure f = figure;
-    f.title = "bulk relay to console, " + size + " (standard output is /dev/null)";
+    Figure f{"bulk relay to console, " + size + " (standard output is /dev/null)", "MB/s",
+             1e9 / static_cast<double>(big), "s/GB"};
     bench::report(f, console, t.rounds);
     f.title = "bulk relay into a file, " + size;
     bench::report(f, into_file, t.rounds);
@@ -153,8 +156,8 @@ void memory_figure(const Tools& t, long long size, bool into_file) {
     std::vector<Contender> contenders;
     for (const Client& c : t.clients)
         contenders.push_back(peak(c.name, {c.path, t.port}, in, "/dev/null"));
-    contenders.push_back(peak("socat", {t.socat, "-t", "100", "-", "TCP:127.0.0.1:" + t.port},
-                              command, into_file ? file : "/dev/null"));
+    contenders.push_back(
+        peak("socat", t.socat_to_server(), command, into_file ? file : "/dev/null"));
     bench::report({"peak memory, " + std::to_string(size / 1'000'000) + " MB reply " +
                        (into_file ? "into a file" : "to the console"),
                    "KiB", 0, ""},

@@ -37,7 +37,10 @@ if(WIN32)
     endif()
   endforeach()
 else()
-  find_program(GZIP gzip REQUIRED)
+  find_program(GZIP gzip)
+  if(NOT GZIP)  # find_program's REQUIRED is newer than our minimum CMake
+    message(FATAL_ERROR "gzip not found: it compresses the manual pages")
+  endif()
   foreach(page IN LISTS manual_pages)
     add_document(gzip ${GZIP} ${PROJECT_SOURCE_DIR}/man/${page}.1 ${page}.1.gz
       MANUAL_PAGE_FILES)

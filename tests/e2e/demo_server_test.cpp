@@ -1,11 +1,11 @@
 // The demo server, driven through the real client.
+#include "support/bulk_text.h"
 #include "support/client_process.h"
 #include "support/conversation.h"
 #include "support/terminal.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <regex>
 #include <string>
 
@@ -30,18 +30,6 @@ private:
     ClientProcess process_;
     std::string port_;
 };
-
-// What "bulk MIB" sends before its "Ok": numbered lines of 64 bytes.
-std::string bulk_text(unsigned mebibytes) {
-    std::string text;
-    for (unsigned line = 1; line <= mebibytes * 16384; ++line) {
-        char row[80];
-        std::snprintf(row, sizeof row, "%010u %s%s\n", line, "abcdefghijklmnopqrstuvwxyz",
-                      "abcdefghijklmnopqrstuvwxyz");
-        text += row;
-    }
-    return text;
-}
 
 TEST(DemoServer, ShortConversation) {
     DemoServer server;

@@ -3,6 +3,7 @@
 #include "support/client_process.h"
 #include "support/conversation.h"
 #include "support/terminal.h"
+#include "support/terminal_session.h"
 
 #include <gtest/gtest.h>
 
@@ -52,22 +53,13 @@ bool have_pseudo_terminals() {
     return fd >= 0;
 }
 
-std::string numbered(const std::string& word, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += word + std::to_string(i) + "\n";
-    return text;
-}
-
 TEST(SharedHistory, OneSessionsTrimKeepsTheOthersLines) {
-    if (windows_client())
-        GTEST_SKIP() << "the Windows console's own line editing is not on a pty";
-    if (!HAVE_LINE_EDITOR)
-        GTEST_SKIP() << "no line editor in this build";
+    if (const char* why = no_line_editing_here())
+        GTEST_SKIP() << why;
     if (!have_pseudo_terminals())
         GTEST_SKIP() << "no pseudo-terminal here";
     TempDir dir;
-    dir.write("history", numbered("old ", 1000));
+    dir.write("history", numbered("old ", 0, 1000));
     ASSERT_EQ(::symlink("history", (dir.path() + "/link").c_str()), 0);
     // One session by the link, one by the file's own name: the same lock.
     Session first(dir.path() + "/link");
@@ -83,7 +75,8 @@ TEST(SharedHistory, OneSessionsTrimKeepsTheOthersLines) {
     second.finish();
 
     const std::string kept = dir.read("history");
-    const std::string want = "from the second\n" + numbered("first ", 1000) + "the second again\n";
+    const std::string want =
+        "from the second\n" + numbered("first ", 0, 1000) + "the second again\n";
     EXPECT_TRUE(kept == want) << "the file holds " << std::count(kept.begin(), kept.end(), '\n')
                               << " lines, ending in: "
                               << kept.substr(kept.size() - std::min<std::size_t>(kept.size(), 60));

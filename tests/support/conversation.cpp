@@ -1,12 +1,12 @@
 #include "support/conversation.h"
 
 #include "support/client_process.h"
+#include "support/row_names.h"
 
 #include "client/messages.h"
 #include "net/texts.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,16 +28,7 @@ void PrintTo(const Case& row, std::ostream* out) {
 }
 
 std::string name_of(const ::testing::TestParamInfo<Case>& info) {
-    std::string name;
-    bool word_start = true;
-    for (const char* c = info.param.label; *c; ++c) {
-        const bool letter_or_digit = std::isalnum(static_cast<unsigned char>(*c)) != 0;
-        if (letter_or_digit)
-            name +=
-                word_start ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
-        word_start = !letter_or_digit;
-    }
-    return name;
+    return test_name_of(info.param.label);
 }
 
 namespace {
@@ -119,6 +110,13 @@ Outcome converse(const std::string& input, const std::vector<Step>& script, cons
 mode_t mode_of(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+std::string numbered(const std::string& word, int first, int count) {
+    std::string text;
+    for (int i = first; i < first + count; ++i)
+        text += word + std::to_string(i) + "\n";
+    return text;
 }
 
 TempDir::TempDir() {

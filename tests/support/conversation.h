@@ -79,6 +79,9 @@ Outcome converse(const std::string& input, const std::vector<Step>& script,
 // The permission bits of the file or folder at `path`; 0 when there is none.
 mode_t mode_of(const std::string& path);
 
+// `count` lines "WORD N", from N = `first` on: a file's worth of lines.
+std::string numbered(const std::string& word, int first, int count);
+
 // A fresh directory for one test's files, removed with its content.
 class TempDir {
 public:
@@ -112,9 +115,8 @@ struct Case {
     std::string content = {};  // ...and what it holds at the end
 };
 
-// Rows print as their label, and tests are named after it ("server closes
-// mid-reply" runs as ServerClosesMidReply), so that each row can be picked
-// with --gtest_filter or ctest -R and run on its own.
+// Rows print as their label, and tests are named after it (see
+// row_names.h).
 void PrintTo(const Case& row, std::ostream* out);
 std::string name_of(const ::testing::TestParamInfo<Case>& info);
 

@@ -27,14 +27,22 @@ const std::string up = "\x1b[A", down = "\x1b[B", right = "\x1b[C", left = "\x1b
 inline const char* const windows_terminal =
     "the Windows console's own line editing is not on a pty";
 
+// Why this build's lines cannot be edited at a pseudo-terminal; null when
+// they can.
+inline const char* no_line_editing_here() {
+    if (windows_client())
+        return windows_terminal;
+    if (!HAVE_LINE_EDITOR)
+        return "no line editor in this build";
+    return nullptr;
+}
+
 // History goes nowhere unless the test says where.
 class AtTheTerminal : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (windows_client())
-            GTEST_SKIP() << windows_terminal;
-        if (!HAVE_LINE_EDITOR)
-            GTEST_SKIP() << "no line editor in this build";
+        if (const char* why = no_line_editing_here())
+            GTEST_SKIP() << why;
     }
     void start(TerminalLaunch launch = {}) {
         launch.environment.insert(launch.environment.begin(), "CONSOLE_CLIENT_HISTORY=");

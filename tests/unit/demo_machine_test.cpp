@@ -1,9 +1,11 @@
 #include "bulk.h"
 #include "numbers.h"
 #include "session.h"
+#include "support/bulk_text.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -110,20 +112,13 @@ TEST_F(DemoMachine, BulkIsNumberedLinesThenOk) {
     demo::Reply bulk = session_.execute("bulk 3");
     EXPECT_EQ(bulk.count, 48u);
     EXPECT_EQ(bulk.pause, std::chrono::microseconds(0));
-    std::string expected;
-    for (unsigned line = 1; line <= 3u * 16384; ++line) {
-        char text[80];
-        std::snprintf(text, sizeof text, "%010u %s%s\n", line, "abcdefghijklmnopqrstuvwxyz",
-                      "abcdefghijklmnopqrstuvwxyz");
-        expected += text;
-    }
     const std::vector<std::string> parts = parts_of(bulk);
     std::string all;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         EXPECT_EQ(parts[i].size(), i + 1 < parts.size() ? 65536u : 65538u) << "part " << i;
         all += parts[i];
     }
-    EXPECT_EQ(all, expected + "Ok");
+    EXPECT_EQ(all, testing_support::bulk_text(3) + "Ok");
     EXPECT_EQ(all.find('O'), all.size() - 2);
 }
 

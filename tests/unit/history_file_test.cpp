@@ -17,7 +17,6 @@
 #include <functional>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -25,6 +24,7 @@ namespace {
 using client::HistoryFile;
 using client::HistoryLocation;
 using testing_support::mode_of;
+using testing_support::numbered;
 using testing_support::TempDir;
 
 TEST(HistoryLocation, ChosenFileThenStateHomeThenHome) {
@@ -49,14 +49,6 @@ TEST(HistoryLocation, ChosenFileThenStateHomeThenHome) {
         EXPECT_EQ(got.path, c.path) << c.label;
         EXPECT_EQ(got.make_folders, c.make_folders) << c.label;
     }
-}
-
-// `count` lines "WORD N", from N = `first` on.
-std::string numbered(const std::string& word, int first, int count) {
-    std::string text;
-    for (int i = first; i < first + count; ++i)
-        text += word + std::to_string(i) + "\n";
-    return text;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -99,8 +91,9 @@ std::string link_at(const std::string& path) {
     return n < 0 ? std::string() : std::string(to, static_cast<std::size_t>(n));
 }
 
-std::string warning_for(std::string_view what, const std::string& path, int error) {
-    return std::string(what) + path + "\": " + std::strerror(error);
+// 'Could not WHAT history file "PATH": REASON', as the client words it.
+std::string warning_for(const char* what, const std::string& path, const std::string& reason) {
+    return std::string("Could not ") + what + " history file \"" + path + "\": " + reason;
 }
 
 // Runs `body` in a child process, so that a limit it sets stays there and
@@ -190,8 +183,7 @@ TEST(HistoryFile, AFileThatCannotBeReadIsToldOnceAndTheHistoryGoesOn) {
     const std::string path = dir.path() + "/not-a-folder/history";
     HistoryFile history({path, false});
     history.append("one");
-    EXPECT_EQ(history.take_warning(),
-              "Could not read history file \"" + path + "\": " + std::strerror(ENOTDIR));
+    EXPECT_EQ(history.take_warning(), warning_for("read", path, std::strerror(ENOTDIR)));
     history.append("two");
     EXPECT_EQ(history.take_warning(), "") << "told once";
     EXPECT_EQ(history.lines(), (std::deque<std::string>{"one", "two"}));
@@ -206,7 +198,7 @@ TEST(HistoryFile, AFileThatCannotBeWrittenIsToldOnce) {
     history.append("one");
     history.append("two");
     EXPECT_EQ(history.take_warning(),
-              "Could not write history file \"" + folder + "/history\": " + std::strerror(ENOENT));
+              warning_for("write", folder + "/history", std::strerror(ENOENT)));
     EXPECT_EQ(history.take_warning(), "");
     EXPECT_EQ(history.lines(), (std::deque<std::string>{"one", "two"}));
 }
@@ -372,8 +364,7 @@ TEST(HistoryFile, NothingPlantedAtATemporaryNameIsFollowed) {
             EXPECT_EQ(history.take_warning(), "") << c.label;
         } else {
             EXPECT_TRUE(holds(dir.read("history"), before)) << c.label;
-            EXPECT_EQ(history.take_warning(),
-                      warning_for("Could not write history file \"", path, EEXIST))
+            EXPECT_EQ(history.take_warning(), warning_for("write", path, std::strerror(EEXIST)))
                 << c.label;
         }
     }
@@ -389,7 +380,7 @@ TEST(HistoryFile, AnAppendThatFailsIsUndone) {
         history.append("another");
         return history.take_warning();
     });
-    EXPECT_EQ(warning, warning_for("Could not write history file \"", path, EFBIG));
+    EXPECT_EQ(warning, warning_for("write", path, std::strerror(EFBIG)));
     EXPECT_EQ(dir.read("history"), "one\ntwo\n") << "whole lines only";
 
     HistoryFile next({path, false});
@@ -406,7 +397,7 @@ TEST(HistoryFile, ATrimThatFailsLeavesTheFileAsItWasAndNoOtherFile) {
         HistoryFile history({path, false});
         return history.take_warning();
     });
-    EXPECT_EQ(warning, warning_for("Could not write history file \"", path, EFBIG));
+    EXPECT_EQ(warning, warning_for("write", path, std::strerror(EFBIG)));
     EXPECT_TRUE(holds(dir.read("history"), before));
     EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"history"});
 }
@@ -459,10 +450,9 @@ TEST(HistoryFile, APathThatIsNoRegularFileCostsTheWarningAndNeverWaits) {
                 kept += line + "\n";
             return history.take_warning() + "\n" + kept;
         });
-        const std::string what =
-            c.when_read ? "Could not read history file \"" : "Could not write history file \"";
         const std::string reason = c.error ? std::strerror(c.error) : "Not a regular file";
-        EXPECT_EQ(got, what + path + "\": " + reason + "\none\n") << c.label;
+        EXPECT_EQ(got, warning_for(c.when_read ? "read" : "write", path, reason) + "\none\n")
+            << c.label;
     }
 }
 

@@ -1,9 +1,11 @@
 // The run scan of the relay against its per-chunk path (see
 // support/relay_runs.h): named cases for each rule, then random streams.
 #include "support/relay_runs.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -111,28 +113,25 @@ class RelayRuns : public ::testing::TestWithParam<Case> {};
 TEST_P(RelayRuns, AreThePerChunkRelayByteForByte) {
     const Case& c = GetParam();
     for (DestinationKind kind : {DestinationKind::console, DestinationKind::file}) {
+        SCOPED_TRACE(kind == DestinationKind::file ? "file" : "console");
         const Relayed chunks = per_chunk(c.stream, c.receives, kind);
         const Relayed run = per_run(c.stream, c.receives, kind);
         EXPECT_EQ(run.fault, "");
-        EXPECT_EQ(run.texts, chunks.texts) << (kind == DestinationKind::file ? "file" : "console");
-        EXPECT_EQ(run.prompts, chunks.prompts)
-            << (kind == DestinationKind::file ? "file" : "console");
-        EXPECT_EQ(run.cut_off, chunks.cut_off)
-            << (kind == DestinationKind::file ? "file" : "console");
+        EXPECT_EQ(run.texts, chunks.texts);
+        EXPECT_EQ(run.prompts, chunks.prompts);
+        EXPECT_EQ(run.cut_off, chunks.cut_off);
     }
 }
 
 std::string label_of(const ::testing::TestParamInfo<Case>& info) {
-    std::string name;
-    for (const char* c = info.param.label; *c; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    return name;
+    return testing_support::test_name_of(info.param.label);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RelayRuns, ::testing::ValuesIn(cases), label_of);
 
 // The comparison is only as good as the cases reach: these say what the
-// per-chunk relay itself gives where the run scan has most to get right.
+// run scan gives where it has most to get right (the per-chunk relay's own
+// expectations are in reply_relay_test.cpp).
 TEST(RelayRuns, HeldOAcrossAReceiveIsWrittenOnlyOnceItIsText) {
     const Relayed ended = per_run(
         "abcO"
