@@ -18,7 +18,7 @@ public:
     std::ostream stream;
 };
 
-Destination::Destination(const std::string& name, std::ostream& console, bool status_line)
+Destination::Destination(const std::string& name, std::ostream& console, bool at_terminal)
     : console_(console) {
     if (name == console_destination)
         return;
@@ -32,7 +32,7 @@ Destination::Destination(const std::string& name, std::ostream& console, bool st
     }
     file_ = std::make_unique<FileStream>(file);
     name_ = name;
-    if (status_line) {
+    if (at_terminal) {
         status_line_ = std::make_unique<StatusLine>(console_, name_, os::terminal_columns());
         file_->buffer.on_written([this](std::uint64_t bytes) { status_line_->update(bytes); });
     }

@@ -14,12 +14,12 @@ class StatusLine;
 // Where one command's reply goes: the console, or a file that the
 // destination opens (created or emptied) and closes again. A file that
 // cannot be opened or written is reported with its name and the system's
-// reason. With `status_line` (the line editor runs), a long reply into a
-// file shows a status line on the console while it runs.
+// reason. At a terminal (see os::at_terminal), a long reply into a file
+// shows a status line on the console while it runs.
 class Destination {
 public:
     // `name`: "stdout" for the console, else the file's.
-    Destination(const std::string& name, std::ostream& console, bool status_line);
+    Destination(const std::string& name, std::ostream& console, bool at_terminal);
     ~Destination();
     Destination(const Destination&) = delete;
     Destination& operator=(const Destination&) = delete;

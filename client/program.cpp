@@ -59,6 +59,12 @@ bool answered_option(const std::string& argument, const char* name) {
     return true;
 }
 
+// A connection that could not be made or was lost is a failed run.
+int failed_run(const net::SocketException& e) {
+    std::cout << messages::exception_caught << e.description() << "\n\n";
+    return 1;
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -83,11 +89,11 @@ int run(int argc, char** argv) {
         net::ClientSocket server("localhost", port);
         std::unique_ptr<LineReader> editor = make_line_editor(std::cout);
         StreamLineReader plain(std::cin, std::cout);
-        PromptLoop(server, editor ? *editor : plain, std::cout, os::console_is_interactive()).run();
+        PromptLoop loop(server, editor ? *editor : plain, std::cout, os::at_terminal());
+        if (const auto lost = loop.run())
+            return failed_run(*lost);
     } catch (const net::SocketException& e) {
-        // A connection that could not be made or was lost is a failed run.
-        std::cout << messages::exception_caught << e.description() << "\n\n";
-        return 1;
+        return failed_run(e);  // no connection could be made
     }
     // A console that could not be written makes a failed run, as it does
     // for any command-line tool.

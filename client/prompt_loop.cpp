@@ -31,16 +31,13 @@ private:
 }  // namespace
 
 PromptLoop::PromptLoop(net::ClientSocket& server, LineReader& reader, std::ostream& console,
-                       bool interactive)
-    : server_(server), reader_(reader), console_(console), interactive_(interactive) {
+                       bool at_terminal)
+    : server_(server), reader_(reader), console_(console), at_terminal_(at_terminal) {
     // What the reply has brought so far must be on screen, and in its file,
     // whenever we wait: a client killed then leaves every byte that came.
-    server_.on_wait([this] { bring_out_reply(); });
-    // A failed receive's diagnostic line is the console's like any other.
-    server_.on_report([this](std::string_view line) {
-        make_room_for_message();
-        console_ << line;
-        console_.flush();
+    server_.on_wait([this] {
+        bring_out_reply();
+        return true;
     });
 }
 
@@ -56,11 +53,12 @@ void PromptLoop::make_room_for_message() {
         destination_->erase_status_line();
 }
 
-void PromptLoop::run() {
+std::optional<net::SocketException> PromptLoop::run() {
     // The end of input ends the run as "quit" does.
     for (std::string_view prompt = texts::ok_prompt;
          !prompt.empty() && reader_.read_line(prompt, line_);)
         prompt = handle(line_);
+    return std::move(lost_);
 }
 
 std::string_view PromptLoop::handle(const std::string& line) {
@@ -71,7 +69,7 @@ std::string_view PromptLoop::handle(const std::string& line) {
         return texts::ok_prompt;
     // Opened before the command goes out, as a shell does: a file that
     // cannot be had is reported and nothing is sent.
-    Destination destination(typed.destination, console_, interactive_);
+    Destination destination(typed.destination, console_, at_terminal_);
     if (!destination.ready()) {
         console_ << destination.problem() << '\n';
         return texts::ok_prompt;
@@ -81,7 +79,12 @@ std::string_view PromptLoop::handle(const std::string& line) {
     } catch (const net::SocketException&) {
         // The receive that follows tells whether the server is still there.
     }
-    const std::string_view prompt = relay_into(destination);
+    const ReplyEnd end = relay_into(destination);
+    if (end.lost) {
+        lost_ = end.lost;
+        return {};
+    }
+    const std::string_view prompt = end.prompt;
     const std::string problem = destination.finish();
     if (!problem.empty())
         console_ << problem << '\n';
@@ -91,15 +94,16 @@ std::string_view PromptLoop::handle(const std::string& line) {
     return {};
 }
 
-std::string_view PromptLoop::relay_into(Destination& destination) {
+ReplyEnd PromptLoop::relay_into(Destination& destination) {
     RelayingInto relaying(destination_, destination);
-    try {
-        return relay_reply(server_, destination.stream(), destination.kind());
-    } catch (const net::SocketException&) {
+    ReplyEnd end = relay_reply(server_, destination.stream(), destination.kind());
+    if (end.lost) {
         make_room_for_message();
+        if (end.lost->error() != 0)
+            console_ << texts::receive_error_line(end.lost->error());
         console_ << messages::receive_failed;
-        throw;
     }
+    return end;
 }
 
 }  // namespace client

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "net/socket_exception.h"
+
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,26 +15,27 @@ namespace client {
 
 class LineReader;
 class Destination;
+struct ReplyEnd;
 
 // The conversation: reads a line, sends it, shows the reply, until "quit",
-// "terminate" or the end of input. A lost connection leaves by the
-// SocketException that reported it.
+// "terminate", the end of input or a lost connection.
 class PromptLoop {
 public:
-    // `interactive` (the line editor runs): a long reply into a file shows
+    // `at_terminal` (see os::at_terminal): a long reply into a file shows
     // a status line.
     PromptLoop(net::ClientSocket& server, LineReader& reader, std::ostream& console,
-               bool interactive);
+               bool at_terminal);
 
-    void run();
+    // Returns what told that the connection was lost, when that ended the run.
+    std::optional<net::SocketException> run();
 
 private:
     // Handles one line; returns the prompt to show before the next one, or
     // an empty text when the run is to end.
     std::string_view handle(const std::string& line);
-    // Relays one reply into `destination` and returns the prompt that ends
-    // it. A lost connection is shown with "Exception!" and passed on.
-    std::string_view relay_into(Destination& destination);
+    // Relays one reply into `destination`; a lost connection is shown with
+    // its diagnostic line and "Exception!".
+    ReplyEnd relay_into(Destination& destination);
     // Writes out what the reply has brought so far, into its file and onto
     // the console.
     void bring_out_reply();
@@ -42,9 +46,10 @@ private:
     net::ClientSocket& server_;
     LineReader& reader_;
     std::ostream& console_;
-    const bool interactive_;
+    const bool at_terminal_;
     std::string line_;
     Destination* destination_ = nullptr;  // while a reply is relayed
+    std::optional<net::SocketException> lost_;
 };
 
 }  // namespace client

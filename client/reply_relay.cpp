@@ -161,8 +161,7 @@ void ReplyRelay::abandon() {
 
 // Each run of received bytes is taken whole: what it brings leaves in one
 // write, straight from the socket's read-ahead buffer.
-std::string_view relay_reply(net::ClientSocket& server, std::ostream& destination,
-                             DestinationKind kind) {
+ReplyEnd relay_reply(net::ClientSocket& server, std::ostream& destination, DestinationKind kind) {
     ReplyRelay relay(destination, kind);
     server.set_receive_size(kind == DestinationKind::file ? file_receive_size
                                                           : console_receive_size);
@@ -171,13 +170,17 @@ std::string_view relay_reply(net::ClientSocket& server, std::ostream& destinatio
         std::size_t size = 0;
         try {
             size = server.receive_run(run);
-        } catch (const net::SocketException&) {
+        } catch (const net::SocketException& lost) {
             relay.abandon();
-            throw;
+            return {{}, lost};
+        }
+        if (size == 0) {
+            relay.abandon();
+            return {};
         }
         server.hand_out(relay.take_run(run, size));
     }
-    return relay.prompt();
+    return {relay.prompt(), std::nullopt};
 }
 
 }  // namespace client

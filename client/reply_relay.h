@@ -1,7 +1,11 @@
 #pragma once
 
+#include "net/read_ahead.h"
+#include "net/socket_exception.h"
+
 #include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,14 +19,19 @@ namespace client {
 enum class DestinationKind { console, file };
 
 // What one receive asks for, by the reply's destination. To the console,
-// where only the socket's copy costs, 16 KiB ran 1.2 to 1.4 times 64 KiB
-// and 1 MiB: a long copy out of the socket holds its lock, so that the
+// where only the socket's copy costs, about 16 KB ran 1.2 to 1.4 times
+// 64 KB and 1 MB: a long copy out of the socket holds its lock, so that the
 // sender's segments queue up behind it and the reader ends up processing
-// them itself (8 KiB gained nothing and cost more CPU). Into a file, where
-// the page cache's write costs most, 1 MiB receives and writes beat 64 KiB
-// by a quarter: fewer and larger writes.
-constexpr std::size_t console_receive_size = std::size_t{1} << 14;
-constexpr std::size_t file_receive_size = std::size_t{1} << 20;
+// them itself (8 KB gained nothing and cost more CPU). Into a file, where
+// the page cache's write costs most, 1 MB receives and writes beat 64 KB
+// by a quarter: fewer and larger writes. Both are whole chunks, so that a
+// full receive ends where a chunk does.
+constexpr std::size_t console_receive_size = 16'000;
+constexpr std::size_t file_receive_size = 1'000'000;
+static_assert(console_receive_size % net::ReadAhead::chunk == 0 &&
+                  file_receive_size % net::ReadAhead::chunk == 0,
+              "a receive that comes back full must end where a chunk ends");
+static_assert(file_receive_size <= net::ReadAhead::capacity, "the read-ahead holds a receive");
 
 // Writes one reply, chunk by chunk, to its destination's stream (the
 // console itself, or a file) and tells when it has ended: at a chunk that
@@ -75,10 +84,17 @@ private:
     std::size_t syntax_seen_ = 0;
 };
 
-// Receives one whole reply from `server` into `destination` and returns the
-// prompt that ends it. A failed receive is passed on, since the connection
-// is gone, once whatever was held back has been written.
-std::string_view relay_reply(net::ClientSocket& server, std::ostream& destination,
-                             DestinationKind kind);
+// How a reply's relay ended: at its end, with the prompt that the console
+// shows then; cut off by a lost connection, with the failed receive's
+// exception; or, with neither, given up by the socket's wait hook.
+struct ReplyEnd {
+    std::string_view prompt;
+    std::optional<net::SocketException> lost;
+};
+
+// Receives one whole reply from `server` into `destination`. A failed
+// receive ends the relay, since the connection is gone, once whatever was
+// held back has been written.
+ReplyEnd relay_reply(net::ClientSocket& server, std::ostream& destination, DestinationKind kind);
 
 }  // namespace client

@@ -10,7 +10,7 @@
 namespace net {
 
 // A connected socket: the constructor connects or throws, and the two
-// operators throw SocketException on failure.
+// operators throw SocketException on failure, with the system's reason.
 class ClientSocket : private Socket {
 public:
     ClientSocket(const std::string& host, int port);
@@ -18,26 +18,24 @@ public:
 
     // Sends the bare text, all of it.
     ClientSocket& operator<<(const std::string& text);
-    // Receives one chunk of at most 500 bytes (see Socket::recv).
+    // Receives one chunk of at most 500 bytes (see Socket::recv). A wait
+    // that the wait hook gives up is a failed receive here.
     ClientSocket& operator>>(std::string& text);
     // The same, as a view that is valid until the next receive.
     ClientSocket& operator>>(std::string_view& text);
     // Every byte received and not handed out yet, as one run of chunks
-    // (see Socket::recv_run); returns its size, or throws as >> does.
+    // (see Socket::recv_run); returns its size, or throws as >> does. 0 only
+    // when the wait hook gave the wait up.
     std::size_t receive_run(char*& run);
     using Socket::hand_out;
 
     // What each receive call asks for from now on (see Socket).
     using Socket::set_receive_size;
 
-    // Runs `hook` before each receive call, which may wait for the server,
-    // so that what has been received so far can be shown and written first.
-    void on_wait(std::function<void()> hook) { set_wait_hook(std::move(hook)); }
-    // Gives `hook` the diagnostic line of a failed receive to show, so that
-    // the console has one writer.
-    void on_report(std::function<void(std::string_view line)> hook) {
-        set_report_hook(std::move(hook));
-    }
+    // Runs `hook` before each receive call that may wait for the server,
+    // so that what has been received so far can be shown and written
+    // first (see ReadAhead::set_wait_hook); false gives the wait up.
+    void on_wait(std::function<bool()> hook) { set_wait_hook(std::move(hook)); }
 };
 
 }  // namespace net

@@ -26,6 +26,7 @@ constexpr socket_handle invalid_socket = INVALID_SOCKET;
 // Winsock reports its errors through its own last-error value, not errno.
 constexpr int error_family_unsupported = WSAEAFNOSUPPORT;
 constexpr int error_interrupted = WSAEINTR;
+constexpr int error_would_block = WSAEWOULDBLOCK;
 using transfer_size = int;
 using socket_length = int;
 #else
@@ -33,6 +34,7 @@ using socket_handle = int;
 constexpr socket_handle invalid_socket = -1;
 constexpr int error_family_unsupported = EAFNOSUPPORT;
 constexpr int error_interrupted = EINTR;
+constexpr int error_would_block = EWOULDBLOCK;
 using transfer_size = ssize_t;
 using socket_length = socklen_t;
 #endif
@@ -52,7 +54,7 @@ transfer_size send_some(socket_handle handle, const char* data, std::size_t leng
 bool send_all(socket_handle handle, const char* data, std::size_t length);
 
 // One receive of up to `length` bytes. Waits only when `wait` is set; a
-// receive that would have to wait returns -1.
+// receive that would have to wait returns -1, with error_would_block.
 transfer_size receive_some(socket_handle handle, char* buffer, std::size_t length, bool wait);
 
 // Per-socket settings a new socket needs on this platform. Returns 0 or -1.

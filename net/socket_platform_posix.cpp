@@ -1,4 +1,3 @@
-#include "net/socket_library.h"
 #include "net/socket_platform.h"
 
 #include <fcntl.h>
@@ -25,7 +24,10 @@ transfer_size send_some(socket_handle handle, const char* data, std::size_t leng
 }
 
 transfer_size receive_some(socket_handle handle, char* buffer, std::size_t length, bool wait) {
-    return ::recv(handle, buffer, length, wait ? 0 : MSG_DONTWAIT);
+    const transfer_size n = ::recv(handle, buffer, length, wait ? 0 : MSG_DONTWAIT);
+    if (n < 0 && errno == EAGAIN)
+        errno = EWOULDBLOCK;  // one name, where the two differ
+    return n;
 }
 
 int prepare_socket(socket_handle handle) {
@@ -63,13 +65,5 @@ socket_handle accept_private(socket_handle listener) {
             return peer;
     }
 }
-
-// BSD sockets need no library start-up: grant what was asked.
-int start_socket_library(unsigned short requested, unsigned short* granted) {
-    *granted = requested;
-    return 0;
-}
-
-void stop_socket_library() {}
 
 }  // namespace net

@@ -1,4 +1,3 @@
-#include "net/socket_library.h"
 #include "net/socket_platform.h"
 
 #include <cerrno>
@@ -46,19 +45,6 @@ socket_handle open_private_socket() {
 
 socket_handle accept_private(socket_handle listener) {
     return ::accept(listener, nullptr, nullptr);
-}
-
-int start_socket_library(unsigned short requested, unsigned short* granted) {
-    WSADATA data;
-    int failed = WSAStartup(requested, &data);
-    if (failed != 0)
-        return failed;
-    *granted = data.wVersion;
-    return 0;
-}
-
-void stop_socket_library() {
-    WSACleanup();
 }
 
 }  // namespace net

@@ -4,8 +4,9 @@
 namespace os {
 
 // Whether standard input and output are both a terminal: a person types
-// the lines and sees the replies, and the line editor runs.
-bool console_is_interactive();
+// the lines and sees the replies. Whatever the build's line editor, the
+// client then keeps the terminal's habits (history, the status line).
+bool at_terminal();
 
 // How many columns the terminal has (80 when that cannot be told).
 int terminal_columns();

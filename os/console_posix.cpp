@@ -8,7 +8,7 @@
 
 namespace os {
 
-bool console_is_interactive() {
+bool at_terminal() {
     return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
 }
 

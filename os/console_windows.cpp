@@ -7,7 +7,7 @@
 
 namespace os {
 
-bool console_is_interactive() {
+bool at_terminal() {
     return ::_isatty(::_fileno(stdin)) != 0 && ::_isatty(::_fileno(stdout)) != 0;
 }
 

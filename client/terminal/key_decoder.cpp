@@ -6,6 +6,8 @@ namespace client {
 namespace {
 
 constexpr unsigned char escape = 0x1b;
+// What each key's one form begins with (Ctrl-X).
+constexpr char key_lead_in = '\x18';
 // Longer than any key a terminal sends: a runaway sequence is dropped.
 constexpr std::size_t longest_sequence = 16;
 
@@ -72,12 +74,8 @@ const std::pair<std::string_view, Key> known_keys[] = {
     {"\x1b\x1b[C", Key::word_right},
 };
 
-}  // namespace
-
-std::string form_of(Key key) {
-    return {key_lead_in, static_cast<char>('a' + static_cast<int>(key))};
-}
-
+// The form the editor binds for a complete escape sequence; empty for one
+// it does not know.
 std::string canonical_key(std::string_view sequence) {
     for (const auto& [sent, key] : known_keys)
         if (sequence == sent)
@@ -87,6 +85,12 @@ std::string canonical_key(std::string_view sequence) {
         static_cast<unsigned char>(sequence[1]) != escape)
         return std::string(sequence);
     return {};
+}
+
+}  // namespace
+
+std::string form_of(Key key) {
+    return {key_lead_in, static_cast<char>('a' + static_cast<int>(key))};
 }
 
 void KeyDecoder::finish_sequence(std::string& out) {

@@ -14,7 +14,6 @@ enum class Key { up, down, right, left, home, end, delete_forward, word_left, wo
 // that command and the rest of the sequence would be typed text, while any
 // other control character ends it and is then read as the key it begins.
 std::string form_of(Key key);
-constexpr char key_lead_in = '\x18';
 
 // Turns the bytes typed at a terminal into what the line editor is given:
 // characters as they are, a known key's escape sequence in its one form,
@@ -33,9 +32,5 @@ private:
     std::string sequence_;   // an escape sequence begun, not yet complete
     bool overlong_ = false;  // longer than any key: only its end is awaited
 };
-
-// The form the editor binds for a complete escape sequence; empty for one
-// it does not know.
-std::string canonical_key(std::string_view sequence);
 
 }  // namespace client

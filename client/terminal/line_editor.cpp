@@ -5,7 +5,7 @@
 namespace client {
 
 std::unique_ptr<LineReader> make_line_editor(std::ostream& console) {
-    if (!os::console_is_interactive())
+    if (!os::at_terminal())
         return nullptr;
     return editor_of_this_build(console);
 }

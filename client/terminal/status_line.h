@@ -10,8 +10,8 @@ namespace client {
 // "NAME: 12.3 MB, 4.5 MB/s": what a reply into a file has brought so far.
 std::string status_text(const std::string& name, std::uint64_t bytes, double seconds);
 
-// A download tool's status line for a reply that goes into a file while
-// the line editor runs: drawn once the reply has run for a second, redrawn
+// A download tool's status line for a reply that goes into a file at a
+// terminal: drawn once the reply has run for a second, redrawn
 // at most five times a second, on one line that is cut to the terminal's
 // width (in cells, never inside a character), and erased before anything
 // else is shown, so that the screen ends as it would without it. The name
