@@ -27,6 +27,7 @@ constexpr socket_handle invalid_socket = INVALID_SOCKET;
 constexpr int error_family_unsupported = WSAEAFNOSUPPORT;
 constexpr int error_interrupted = WSAEINTR;
 constexpr int error_would_block = WSAEWOULDBLOCK;
+constexpr int error_refused = WSAECONNREFUSED;
 using transfer_size = int;
 using socket_length = int;
 #else
@@ -35,6 +36,7 @@ constexpr socket_handle invalid_socket = -1;
 constexpr int error_family_unsupported = EAFNOSUPPORT;
 constexpr int error_interrupted = EINTR;
 constexpr int error_would_block = EWOULDBLOCK;
+constexpr int error_refused = ECONNREFUSED;
 using transfer_size = ssize_t;
 using socket_length = socklen_t;
 #endif
