@@ -62,6 +62,11 @@ transfer_size receive_some(socket_handle handle, char* buffer, std::size_t lengt
 // Per-socket settings a new socket needs on this platform. Returns 0 or -1.
 int prepare_socket(socket_handle handle);
 
+// Lets a server that is restarted at once bind its port again while the
+// old connections linger. On Windows that holds anyway, and the option
+// there would let a second server take a port that one listens on.
+void allow_rebinding(socket_handle listener);
+
 // A new IPv4 TCP socket, and a connection accepted from a listening one,
 // that child processes do not inherit; invalid_socket on failure.
 socket_handle open_private_socket();
