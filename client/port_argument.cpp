@@ -15,14 +15,14 @@ constexpr std::size_t shown_cells = 24;
 
 std::string_view reason_of(PortArgument::Problem problem) {
     switch (problem) {
-    case PortArgument::Problem::empty:
-        return messages::port_empty;
-    case PortArgument::Problem::not_decimal:
-        return messages::port_not_decimal;
-    case PortArgument::Problem::out_of_range:
-        return messages::port_out_of_range;
-    case PortArgument::Problem::none:
-        break;
+        case PortArgument::Problem::empty:
+            return messages::port_empty;
+        case PortArgument::Problem::not_decimal:
+            return messages::port_not_decimal;
+        case PortArgument::Problem::out_of_range:
+            return messages::port_out_of_range;
+        case PortArgument::Problem::none:
+            break;
     }
     return {};
 }

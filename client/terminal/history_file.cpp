@@ -210,9 +210,10 @@ HistoryLocation history_location(const char* chosen, const char* state_home, con
         return {chosen, false};
     // A relative XDG_STATE_HOME is to be ignored, as its convention says.
     if (state_home && state_home[0] == '/')
-        return {std::string(state_home) + "/console-client/history", true};
+        return {std::string(state_home) + '/' + messages::program_name.data() + "/history", true};
     if (home && home[0] != '\0')
-        return {std::string(home) + "/.local/state/console-client/history", true};
+        return {std::string(home) + "/.local/state/" + messages::program_name.data() + "/history",
+                true};
     return {};
 }
 

@@ -104,8 +104,8 @@ const BadPortCase bad_ports[] = {
     {"an option", [](int) { return std::string("-V"); }, messages::port_not_decimal},
     {"an option that is almost help", [](int) { return std::string("--helpx"); },
      messages::port_not_decimal},
-    {"an option with the port",
-     [](int port) { return "--port=" + std::to_string(port); }, messages::port_not_decimal},
+    {"an option with the port", [](int port) { return "--port=" + std::to_string(port); },
+     messages::port_not_decimal},
     {"a leading blank", [](int port) { return " " + std::to_string(port); },
      messages::port_not_decimal},
     {"a trailing blank", [](int port) { return std::to_string(port) + " "; },
@@ -120,8 +120,8 @@ const BadPortCase bad_ports[] = {
     {"zero", [](int) { return std::string("0"); }, messages::port_out_of_range},
     {"wraps to the port from above", [](int port) { return std::to_string(port + 65536); },
      messages::port_out_of_range},
-    {"wraps to the port past 32 bits",
-     [](int port) { return std::to_string(port + 4294967296LL); }, messages::port_out_of_range},
+    {"wraps to the port past 32 bits", [](int port) { return std::to_string(port + 4294967296LL); },
+     messages::port_out_of_range},
 };
 
 void PrintTo(const BadPortCase& c, std::ostream* out) {
@@ -140,8 +140,8 @@ TEST_P(BadPort, PrintsTheUsageAndTheProblemAndConnectsNowhere) {
     const std::string argument = c.argument(listener.port());
     ClientProcess client({argument});
     EXPECT_EQ(client.wait_exit(), 1);
-    expect_usage_then(client, std::string(messages::not_a_port) + " \"" + argument + "\": " +
-                                  std::string(c.reason) + "\n");
+    expect_usage_then(client, std::string(messages::not_a_port) + " \"" + argument +
+                                  "\": " + std::string(c.reason) + "\n");
     // The client has ended: a connection it made would be waiting by now.
     EXPECT_FALSE(listener.accept(Millis(0)).valid()) << argument;
 }
@@ -222,16 +222,14 @@ const FailureCase failures[] = {
     {"refused connection", Ending::refused,
      std::string(messages::exception_caught) + std::string(texts::could_not_connect) + "\n",
      [](int port) {
-         return "nothing accepts connections at " + at(port) + " (" +
-                std::strerror(ECONNREFUSED) + ")\n";
+         return "nothing accepts connections at " + at(port) + " (" + std::strerror(ECONNREFUSED) +
+                ")\n";
      }},
     {"server closes", Ending::closed, gone,
      [](int port) { return "the server at " + at(port) + " closed the connection\n"; }},
-    {"connection reset", Ending::reset,
-     texts::receive_error_line(ECONNRESET) + gone,
+    {"connection reset", Ending::reset, texts::receive_error_line(ECONNRESET) + gone,
      [](int port) {
-         return "the connection to " + at(port) + " broke (" + std::strerror(ECONNRESET) +
-                ")\n";
+         return "the connection to " + at(port) + " broke (" + std::strerror(ECONNRESET) + ")\n";
      }},
 };
 
@@ -255,7 +253,8 @@ std::string on_terminal(const std::string& text) {
 }
 
 bool ends_with(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 TEST_P(FailedRun, ShowsOnlyTheFixedTextThroughAPipe) {
