@@ -52,6 +52,20 @@ bool Connection::send(const std::string& data) {
     return net::send_all(fd_.get(), data.data(), data.size());
 }
 
+std::size_t Connection::send_without_waiting(const std::string& data) {
+    std::size_t sent = 0;
+    while (sent < data.size()) {
+        const ssize_t n =
+            ::send(fd_.get(), data.data() + sent, data.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        sent += static_cast<std::size_t>(n);
+    }
+    return sent;
+}
+
 std::string Connection::read_exact(std::size_t count, Millis limit) {
     std::string data;
     auto deadline = Clock::now() + limit;
