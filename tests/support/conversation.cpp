@@ -43,9 +43,10 @@ bool has_input_steps(const std::vector<Step>& script) {
 using Senders = std::vector<std::thread>;
 
 void queue(const std::string& text, Connection& peer, Senders& senders, Outcome& outcome) {
-    outcome.queued = peer.send_without_waiting(text);
-    if (outcome.queued < text.size())
-        senders.emplace_back([&peer, rest = text.substr(outcome.queued)] { peer.send(rest); });
+    const std::size_t taken = peer.send_without_waiting(text);
+    outcome.queued = taken - peer.settle();
+    if (taken < text.size())
+        senders.emplace_back([&peer, rest = text.substr(taken)] { peer.send(rest); });
 }
 
 void play(const Step& step, Connection& peer, ClientProcess& client, Senders& senders,

@@ -33,8 +33,8 @@ inline Step Send(std::string text) {
     return {Step::send, std::move(text)};
 }
 // These bytes queued for the client without waiting for it to read them:
-// what the connection takes at once (Outcome::queued) waits for the
-// client's next receive; the rest follows from a thread of the server's own.
+// what reaches the client's side at once (Outcome::queued) waits for its
+// next receive; the rest follows from a thread of the server's own.
 inline Step Queue(std::string text) {
     return {Step::queue, std::move(text)};
 }
@@ -75,7 +75,7 @@ struct Outcome {
     std::string unexpected;           // bytes the server got beyond the script
     std::vector<std::string> faults;  // steps that did not go as scripted
     long peak_kib = 0;                // the client's peak resident memory
-    std::size_t queued = 0;           // what the last Queue step's connection took at once
+    std::size_t queued = 0;           // what the last Queue step put at the client's side
 };
 
 // Runs the client with `input` on standard input against a server that

@@ -2,12 +2,15 @@
 
 #include "net/socket_platform.h"
 
+#include <linux/sockios.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace testing_support {
 namespace {
@@ -64,6 +67,16 @@ std::size_t Connection::send_without_waiting(const std::string& data) {
         sent += static_cast<std::size_t>(n);
     }
     return sent;
+}
+
+std::size_t Connection::settle() {
+    int unsent = 0;
+    for (int tries = 0; tries < 200; ++tries) {
+        if (::ioctl(fd_.get(), SIOCOUTQNSD, &unsent) != 0 || unsent == 0)
+            break;
+        std::this_thread::sleep_for(Millis(5));
+    }
+    return static_cast<std::size_t>(unsent);
 }
 
 std::string Connection::read_exact(std::size_t count, Millis limit) {
