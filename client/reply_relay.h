@@ -4,6 +4,7 @@
 #include "net/socket_exception.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -45,7 +46,9 @@ static_assert(file_receive_size <= net::ReadAhead::capacity, "the read-ahead hol
 class ReplyRelay {
 public:
     ReplyRelay(std::ostream& destination, DestinationKind kind)
-        : out_(destination), holds_back_o_(kind == DestinationKind::file) {}
+        : out_(destination), kind_(kind), holds_back_o_(kind == DestinationKind::file) {}
+
+    DestinationKind kind() const { return kind_; }
 
     // One chunk's text: the chunk-by-chunk way, which take_run must match.
     void take(std::string_view chunk);
@@ -63,6 +66,15 @@ public:
     // The reply was cut off: whatever was held back is written out.
     void abandon();
 
+    // From now on the reply's text is counted instead of written: its end
+    // is still found exactly where it would have been.
+    void skip_rest() { skipping_ = true; }
+    bool skipping() const { return skipping_; }
+    // The bytes of text not written since skip_rest().
+    std::uint64_t skipped() const { return skipped_; }
+    // Whether what was written so far ends a row (or nothing was written).
+    bool at_row_start() const { return last_written_ == '\n'; }
+
 private:
     // What one chunk's text brings out: the "O" held back before it, or
     // not, then its first `text` bytes.
@@ -71,10 +83,12 @@ private:
         std::size_t text;
     };
     Output step(std::string_view chunk);
+    void write(const char* data, std::size_t count);
     void follow_syntax_error(std::string_view chunk);
     bool plain() const { return !after_o_ && syntax_seen_ == std::string::npos; }
 
     std::ostream& out_;
+    const DestinationKind kind_;
     const bool holds_back_o_;
     std::string_view prompt_;
     // The last chunk ended in "O": it may be the first half of the closing
@@ -82,6 +96,9 @@ private:
     bool after_o_ = false;
     // How much of the reply so far spells "Syntax error"; npos once it can't.
     std::size_t syntax_seen_ = 0;
+    bool skipping_ = false;
+    std::uint64_t skipped_ = 0;
+    char last_written_ = '\n';
 };
 
 // How a reply's relay ended: at its end, with the prompt that the console
@@ -92,9 +109,11 @@ struct ReplyEnd {
     std::optional<net::SocketException> lost;
 };
 
-// Receives one whole reply from `server` into `destination`. A failed
-// receive ends the relay, since the connection is gone, once whatever was
-// held back has been written.
+// Receives one whole reply from `server` through `relay`. A failed receive
+// ends the relay, since the connection is gone, once whatever was held
+// back has been written.
+ReplyEnd relay_reply(net::ClientSocket& server, ReplyRelay& relay);
+// The same through a relay of its own into `destination`.
 ReplyEnd relay_reply(net::ClientSocket& server, std::ostream& destination, DestinationKind kind);
 
 }  // namespace client

@@ -11,6 +11,7 @@
 #include "net/socket.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -25,7 +26,8 @@ struct Relayed {
     std::vector<std::string> texts;
     std::vector<std::string> prompts;
     std::string cut_off;
-    std::string fault;  // the run scan wrote into bytes it had not taken
+    std::string fault;                   // the run scan wrote into bytes it had not taken
+    std::vector<std::uint64_t> skipped;  // each reply's bytes skipped, not written
 
     bool operator==(const Relayed& other) const {
         return texts == other.texts && prompts == other.prompts && cut_off == other.cut_off &&
@@ -65,6 +67,7 @@ public:
             return;
         result_.texts.push_back(out_->str());
         result_.prompts.emplace_back(relay_->prompt());
+        result_.skipped.push_back(relay_->skipped());
         start();
     }
     Relayed result() {
@@ -108,8 +111,10 @@ inline Relayed per_chunk(const std::string& stream, const std::vector<std::size_
     return replies.result();
 }
 
+// `skip_from`: the receive from which on the reply then relayed is read
+// without being written (see ReplyRelay::skip_rest), as after a Ctrl-C.
 inline Relayed per_run(const std::string& stream, const std::vector<std::size_t>& sizes,
-                       client::DestinationKind kind) {
+                       client::DestinationKind kind, std::size_t skip_from = std::string::npos) {
     Receives receives(stream, sizes);
     Replies replies(kind);
     std::string piece;
@@ -117,8 +122,10 @@ inline Relayed per_run(const std::string& stream, const std::vector<std::size_t>
     // the sanitizers see any write beyond them.
     std::unique_ptr<char[]> buffer;
     std::size_t at = 0;
-    while (at < piece.size() || !receives.done()) {
+    for (std::size_t received = 0; at < piece.size() || !receives.done();) {
         if (at == piece.size()) {
+            if (received++ == skip_from)
+                replies.relay().skip_rest();
             piece = receives.next();
             buffer = std::make_unique<char[]>(1 + piece.size());
             std::memcpy(buffer.get() + 1, piece.data(), piece.size());

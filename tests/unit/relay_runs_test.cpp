@@ -214,4 +214,26 @@ TEST(RelayRuns, RandomStreamsAndCutsGiveThePerChunkRelay) {
     }
 }
 
+// After a Ctrl-C the rest of a reply is read with the relay's state as it
+// stood: the replies end exactly where they would have, the skipping one
+// wrote the start of its text and counted the rest.
+TEST(RelayRuns, ASkippedReplyEndsWhereItWouldHaveEnded) {
+    std::mt19937 random(26);
+    for (int i = 0; i < 5000; ++i) {
+        const Stream s = random_stream(random);
+        const std::size_t skip_from = random() % s.receives.size();
+        for (DestinationKind kind : {DestinationKind::console, DestinationKind::file}) {
+            const Relayed shown = per_run(s.bytes, s.receives, kind);
+            const Relayed skipped = per_run(s.bytes, s.receives, kind, skip_from);
+            ASSERT_EQ(skipped.prompts, shown.prompts) << "case " << i;
+            for (std::size_t reply = 0; reply < shown.texts.size(); ++reply) {
+                const std::string& text = skipped.texts[reply];
+                ASSERT_EQ(shown.texts[reply].compare(0, text.size(), text), 0) << "case " << i;
+                ASSERT_EQ(text.size() + skipped.skipped[reply], shown.texts[reply].size())
+                    << "case " << i;
+            }
+        }
+    }
+}
+
 }  // namespace
