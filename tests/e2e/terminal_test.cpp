@@ -242,15 +242,42 @@ TEST_F(AtTheTerminal, KeysDoWhatTheyDoAtOtherConsoles) {
     finish();
 }
 
-TEST_F(AtTheTerminal, CtrlCDropsTheLineBeingTypedAndTheRunGoesOn) {
+// Ctrl-C at the prompt drops what was typed before it, and only that.
+struct InterruptRow {
+    const char* label;
+    std::string first;    // typed first...
+    std::string shown;    // ...and shown, before:
+    std::string at_once;  // typed in one write, a Ctrl-C among it
+    std::string then;     // typed once the fresh prompt shows
+    std::string sent;
+};
+
+void PrintTo(const InterruptRow& row, std::ostream* out) {
+    *out << row.label;
+}
+
+class CtrlCAtThePrompt : public AtTheTerminal,
+                         public ::testing::WithParamInterface<InterruptRow> {};
+
+TEST_P(CtrlCAtThePrompt, DropsWhatCameBeforeItAndTheRunGoesOn) {
+    const InterruptRow& row = GetParam();
     start();
-    terminal_->type("half typed");
-    ASSERT_TRUE(terminal_->wait_for("half typed")) << terminal_->screen();
-    terminal_->type(ctrl_c);
+    terminal_->type(row.first);
+    ASSERT_TRUE(terminal_->wait_until_read());
+    ASSERT_TRUE(terminal_->wait_for(row.shown)) << terminal_->screen();
+    terminal_->type(row.at_once);
     ASSERT_TRUE(terminal_->wait_for("^C\r\nOk> ")) << terminal_->screen();
-    command("x" + enter, "x");
+    command(row.then, row.sent);
     finish();
 }
+
+const InterruptRow interrupt_rows[] = {
+    {"a half typed line", "half typed", "half typed", ctrl_c, "x" + enter, "x"},
+    {"an Escape held for what follows", "\x1b", "", ctrl_c, "bulk 1" + enter, "bulk 1"},
+    {"keys in the same read as the Ctrl-C", "abc", "abc", ctrl_c + "help" + enter, "", "help"},
+};
+INSTANTIATE_TEST_SUITE_P(AtTheTerminal, CtrlCAtThePrompt, ::testing::ValuesIn(interrupt_rows),
+                         row_name<InterruptRow>);
 
 TEST_F(AtTheTerminal, HistoryLastsBetweenRunsInAPrivateFile) {
     TempDir dir;
