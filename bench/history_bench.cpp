@@ -146,8 +146,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: history_bench DIR [history]...\n");
         return 2;
     }
-    // The figures of bench/run's other arguments are the other tool's.
-    const std::vector<std::string> chosen(argv + 2, argv + argc);
+    // bench/run's other figures, and its other clients (NAME=PATH), are
+    // the other tool's.
+    std::vector<std::string> chosen;
+    for (int i = 2; i < argc; ++i)
+        if (!std::strchr(argv[i], '='))
+            chosen.emplace_back(argv[i]);
     if (!chosen.empty() && std::find(chosen.begin(), chosen.end(), "history") == chosen.end())
         return 0;
     const int rounds = setting("BENCH_ROUNDS", 21);

@@ -3,6 +3,7 @@
 #include "os/utf16_windows.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <vector>
@@ -61,13 +62,23 @@ int write_all_at(HANDLE h, std::uint64_t offset, const char* data, std::size_t l
     return 0;
 }
 
-bool is_regular(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) {
-    return ::GetFileType(h) == FILE_TYPE_DISK && ::GetFileInformationByHandle(h, &info) &&
-           !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+// Asked without the volume's serial number, which costs a millisecond
+// a call under Wine.
+bool is_regular(HANDLE h) {
+    FILE_STANDARD_INFO info{};
+    return ::GetFileType(h) == FILE_TYPE_DISK &&
+           ::GetFileInformationByHandleEx(h, FileStandardInfo, &info, sizeof info) &&
+           !info.Directory;
 }
 
-std::uint64_t index_of(const BY_HANDLE_FILE_INFORMATION& info) {
-    return static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+// The file's index on its volume, as fast: on NTFS its sequence number
+// in it, so that no file made later has the same one.
+std::uint64_t index_of(HANDLE h) {
+    FILE_INTERNAL_INFORMATION info{};
+    IO_STATUS_BLOCK status{};
+    if (::NtQueryInformationFile(h, &status, &info, sizeof info, FileInternalInformation) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(info.IndexNumber.QuadPart);
 }
 
 // The file that `name` names, its links followed (so that a replace puts
@@ -85,8 +96,7 @@ int follow_links(const std::wstring& name, LockedFile::Access access, std::wstri
     FileHandle h(::CreateFileW(name.c_str(), 0, share_all, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!h.valid())
         return static_cast<int>(::GetLastError());
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!is_regular(h.get(), info))
+    if (!is_regular(h.get()))
         return not_a_regular_file;
     std::vector<wchar_t> final_name(MAX_PATH);
     for (;;) {
@@ -138,7 +148,6 @@ struct LockedFile::Held {
     FileHandle file;          // locked too
     std::wstring target;      // the name, its links followed
     std::uint64_t size = 0;
-    BY_HANDLE_FILE_INFORMATION info{};
 };
 
 bool names_nothing(int error) {
@@ -218,15 +227,14 @@ int LockedFile::open(const std::string& path, Access access) {
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!held_->file.valid())
         return static_cast<int>(::GetLastError());
-    if (!is_regular(held_->file.get(), held_->info))
+    if (!is_regular(held_->file.get()))
         return not_a_regular_file;
     if (int error = lock(held_->file.get()))
         return error;
-    // Read again under the lock: another process may have appended since.
-    if (!::GetFileInformationByHandle(held_->file.get(), &held_->info))
+    LARGE_INTEGER size{};  // under the lock: another process may have appended since
+    if (!::GetFileSizeEx(held_->file.get(), &size))
         return static_cast<int>(::GetLastError());
-    held_->size = static_cast<std::uint64_t>(held_->info.nFileSizeHigh) << 32 |
-                  held_->info.nFileSizeLow;
+    held_->size = static_cast<std::uint64_t>(size.QuadPart);
     return 0;
 }
 
@@ -261,17 +269,16 @@ int LockedFile::append(std::string_view text) {
     return 0;
 }
 
+// The volume is the target's: the same name, so the same volume.
 FileMark LockedFile::mark() const {
     FileMark mark;
-    mark.device_ = held_->info.dwVolumeSerialNumber;
-    mark.index_ = index_of(held_->info);
-    mark.valid_ = true;
+    mark.index_ = index_of(held_->file.get());
+    mark.valid_ = mark.index_ != 0;
     return mark;
 }
 
 bool LockedFile::is(const FileMark& mark) const {
-    return mark.valid_ && mark.device_ == held_->info.dwVolumeSerialNumber &&
-           mark.index_ == index_of(held_->info);
+    return mark.valid_ && mark.index_ == index_of(held_->file.get());
 }
 
 // The file is closed before the move: an open file cannot be replaced.
@@ -282,12 +289,10 @@ int LockedFile::replace(const std::string& text, FileMark& fresh) {
     FileHandle file;
     if (int error = make_temporary(to_utf8(held_->target), name, file))
         return error;
-    BY_HANDLE_FILE_INFORMATION info{};
     int error = write_all_at(file.get(), 0, text.data(), text.size());
     if (error == 0 && !::FlushFileBuffers(file.get()))
         error = static_cast<int>(::GetLastError());
-    if (error == 0 && !::GetFileInformationByHandle(file.get(), &info))
-        error = static_cast<int>(::GetLastError());
+    const std::uint64_t index = index_of(file.get());
     file.reset();
     unlock(held_->file);
     held_->file.reset();
@@ -299,9 +304,8 @@ int LockedFile::replace(const std::string& text, FileMark& fresh) {
         return error;
     }
     fresh = FileMark();
-    fresh.device_ = info.dwVolumeSerialNumber;
-    fresh.index_ = index_of(info);
-    fresh.valid_ = true;
+    fresh.index_ = index;
+    fresh.valid_ = index != 0;
     return 0;
 }
 

@@ -7,6 +7,23 @@
 #include <utility>
 
 namespace client {
+namespace {
+
+// The name as data: all that could steer the terminal is escaped, but not
+// the backslashes between a Windows path's folders.
+std::string shown_name(const std::string& path) {
+    std::string shown;
+    for (std::size_t at = 0;;) {
+        const std::size_t backslash = path.find('\\', at);
+        shown += visible(path.substr(at, backslash - at));
+        if (backslash == std::string::npos)
+            return shown;
+        shown += '\\';
+        at = backslash + 1;
+    }
+}
+
+}  // namespace
 
 HistoryFile::HistoryFile(const HistoryLocation& location)
     : path_(location.path), make_folders_(location.make_folders) {
@@ -125,7 +142,6 @@ void HistoryFile::trim(os::LockedFile& file, const std::deque<std::string>& newe
     trim_at_ = 2 * keep;
 }
 
-// The name is shown as data: it may hold any byte.
 void HistoryFile::fail(bool& told, std::string_view what, int error) {
     if (told)
         return;
@@ -135,7 +151,7 @@ void HistoryFile::fail(bool& told, std::string_view what, int error) {
                                    : os::error_text(error);
     if (!warning_.empty())
         warning_ += '\n';
-    warning_ += messages::about_file(what, visible(path_), reason);
+    warning_ += messages::about_file(what, shown_name(path_), reason);
 }
 
 std::string HistoryFile::take_warning() {
