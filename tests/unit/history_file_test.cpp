@@ -3,6 +3,7 @@
 #include "client/terminal/history_file.h"
 #include "os/locked_file.h"
 #include "support/conversation.h"
+#include "support/file_text.h"
 #include "support/history_sessions.h"
 #include "support/row_names.h"
 
@@ -30,30 +31,11 @@ namespace {
 using client::HistoryFile;
 using client::HistoryLocation;
 using testing_support::mode_of;
+using testing_support::holds;
+using testing_support::lines_of;
 using testing_support::numbered;
 using testing_support::TempDir;
 using testing_support::test_name_of;
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
-        end = std::min(text.find('\n', at), text.size());
-        lines.push_back(text.substr(at, end - at));
-    }
-    return lines;
-}
-
-// A long file's text compared whole, told in brief when it differs.
-::testing::AssertionResult holds(const std::string& got, const std::string& want) {
-    if (got == want)
-        return ::testing::AssertionSuccess();
-    auto gist = [](const std::string& text) {
-        const std::vector<std::string> lines = lines_of(text);
-        return std::to_string(lines.size()) + " lines" +
-               (lines.empty() ? "" : ", \"" + lines.front() + "\" .. \"" + lines.back() + "\"");
-    };
-    return ::testing::AssertionFailure() << "holds " << gist(got) << ", not " << gist(want);
-}
 
 std::set<std::string> names_in(const std::string& folder) {
     std::set<std::string> names;

@@ -4,6 +4,7 @@
 #include "client/terminal/history_file.h"
 #include "os/environment.h"
 #include "os/locked_file.h"
+#include "support/file_text.h"
 #include "support/numbered_lines.h"
 #include "support/row_names.h"
 #include "support/scratch_folder.h"
@@ -31,33 +32,11 @@ namespace {
 
 using client::HistoryFile;
 using client::HistoryLocation;
+using testing_support::holds;
+using testing_support::lines_of;
 using testing_support::numbered;
 using testing_support::ScratchFolder;
 using testing_support::test_name_of;
-
-std::deque<std::string> lines_of(const std::string& text) {
-    std::deque<std::string> lines;
-    for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
-        end = std::min(text.find('\n', at), text.size());
-        lines.push_back(text.substr(at, end - at));
-    }
-    return lines;
-}
-
-// A long file's text compared whole, told in brief when it differs.
-::testing::AssertionResult holds(const std::string& got, const std::string& want) {
-    if (got == want)
-        return ::testing::AssertionSuccess();
-    auto gist = [](const std::string& text) {
-        const std::deque<std::string> lines = lines_of(text);
-        auto brief = [](const std::string& line) { return line.substr(0, 40); };
-        return std::to_string(lines.size()) + " lines" +
-               (lines.empty() ? ""
-                              : ", \"" + brief(lines.front()) + "\" .. \"" + brief(lines.back()) +
-                                    "\"");
-    };
-    return ::testing::AssertionFailure() << "holds " << gist(got) << ", not " << gist(want);
-}
 
 // 'Could not WHAT history file "PATH": ', as the client words it before
 // the system's reason.
