@@ -1,6 +1,5 @@
 #include "client/reply_relay.h"
 
-#include "net/client_socket.h"
 #include "net/texts.h"
 
 #include <algorithm>
@@ -12,13 +11,6 @@ namespace {
 
 constexpr char ok_first = texts::ok.front();
 constexpr char ok_last = texts::ok.back();
-
-// Straight to the stream's buffer, which writes a large piece out from
-// where it lies (see FileBuffer); the destinations keep no state in the
-// stream itself (a file's records its own write errors).
-void emit(std::ostream& out, const char* data, std::size_t count) {
-    out.rdbuf()->sputn(data, static_cast<std::streamsize>(count));
-}
 
 bool ends_with_ok(std::string_view chunk) {
     std::size_t n = chunk.size();
@@ -42,7 +34,7 @@ char* first_nul(char* from, char* end) {
 // else is being followed, each is text to write whole and changes nothing.
 // Returns where the first other chunk begins.
 char* skip_plain_chunks(char* chunk, const char* limit) {
-    constexpr std::size_t n = net::Socket::max_chunk;
+    constexpr std::size_t n = net::ReadAhead::chunk;
     while (static_cast<std::size_t>(limit - chunk) >= n && chunk[n - 1] != ok_first &&
            !(chunk[n - 1] == ok_last && chunk[n - 2] == ok_first))
         chunk += n;
@@ -89,6 +81,20 @@ void ReplyRelay::follow_syntax_error(std::string_view chunk) {
         syntax_seen_ = std::string::npos;
 }
 
+// Straight to the stream's buffer, which writes a large piece out from
+// where it lies (see FileBuffer); the destinations keep no state in the
+// stream itself (a file's records its own write errors).
+void ReplyRelay::write(const char* data, std::size_t count) {
+    if (count == 0)
+        return;
+    if (skipping_) {
+        skipped_ += count;
+        return;
+    }
+    out_.rdbuf()->sputn(data, static_cast<std::streamsize>(count));
+    last_written_ = data[count - 1];
+}
+
 ReplyRelay::Output ReplyRelay::step(std::string_view chunk) {
     Output out{false, 0};
     // A chunk that began with a NUL byte has no text and changes nothing.
@@ -119,8 +125,8 @@ ReplyRelay::Output ReplyRelay::step(std::string_view chunk) {
 void ReplyRelay::take(std::string_view chunk) {
     const Output out = step(chunk);
     if (out.held_o)
-        emit(out_, &ok_first, 1);
-    emit(out_, chunk.data(), out.text);
+        write(&ok_first, 1);
+    write(chunk.data(), out.text);
 }
 
 // One scan over the run: the NUL search runs once to the next NUL, and
@@ -138,7 +144,7 @@ std::size_t ReplyRelay::take_run(char* run, std::size_t size) {
                 break;
         }
         char* const chunk_end =
-            chunk + std::min(net::Socket::max_chunk, static_cast<std::size_t>(end - chunk));
+            chunk + std::min(net::ReadAhead::chunk, static_cast<std::size_t>(end - chunk));
         const Output taken = step(
             std::string_view(chunk, static_cast<std::size_t>(std::min(nul, chunk_end) - chunk)));
         if (taken.held_o)
@@ -148,39 +154,14 @@ std::size_t ReplyRelay::take_run(char* run, std::size_t size) {
             nul = first_nul(chunk_end, end);
         chunk = chunk_end;
     }
-    if (out.size() > 0)
-        emit(out_, out.data(), out.size());
+    write(out.data(), out.size());
     return static_cast<std::size_t>(chunk - run);
 }
 
 void ReplyRelay::abandon() {
     if (after_o_ && holds_back_o_)
-        emit(out_, &ok_first, 1);
+        write(&ok_first, 1);
     after_o_ = false;
-}
-
-// Each run of received bytes is taken whole: what it brings leaves in one
-// write, straight from the socket's read-ahead buffer.
-ReplyEnd relay_reply(net::ClientSocket& server, std::ostream& destination, DestinationKind kind) {
-    ReplyRelay relay(destination, kind);
-    server.set_receive_size(kind == DestinationKind::file ? file_receive_size
-                                                          : console_receive_size);
-    while (!relay.finished()) {
-        char* run = nullptr;
-        std::size_t size = 0;
-        try {
-            size = server.receive_run(run);
-        } catch (const net::SocketException& lost) {
-            relay.abandon();
-            return {{}, lost};
-        }
-        if (size == 0) {
-            relay.abandon();
-            return {};
-        }
-        server.hand_out(relay.take_run(run, size));
-    }
-    return {relay.prompt(), std::nullopt};
 }
 
 }  // namespace client

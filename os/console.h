@@ -11,6 +11,10 @@ bool at_terminal();
 // How many columns the terminal has (80 when that cannot be told).
 int terminal_columns();
 
+// Whether the client may draw on the console: on POSIX, whether it is in
+// the terminal's foreground process group.
+bool console_in_foreground();
+
 // Points any closed standard stream at the null device, so that no socket
 // opened later takes its place (a closed input then reads as its end).
 void open_missing_standard_streams();

@@ -18,6 +18,11 @@ int terminal_columns() {
     return 80;
 }
 
+// A console has no background.
+bool console_in_foreground() {
+    return true;
+}
+
 // Sockets are not file descriptors on Windows: nothing can take the place
 // of a missing standard stream.
 void open_missing_standard_streams() {}

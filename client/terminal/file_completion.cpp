@@ -1,6 +1,7 @@
 #include "client/terminal/file_completion.h"
 
 #include "client/redirection.h"
+#include "client/terminal/encoding.h"
 #include "client/terminal/text.h"
 
 #include <algorithm>
@@ -34,6 +35,18 @@ std::vector<Match> matches_in(const fs::path& folder, std::string_view start) {
     return found;
 }
 
+// The longest start of `text` made of whole plain characters: where names
+// agree only up to the middle of a character (the first byte of "é" and
+// "è"), or on a control character, what they share before it still goes in.
+std::string_view plain_start(std::string_view text) {
+    CharacterReader reader(text);
+    CharacterReader::Character c;
+    std::size_t length = 0;
+    while (reader.next(c) && c.valid && !c.control)
+        length += c.bytes.size();
+    return text.substr(0, length);
+}
+
 std::size_t common_length(const std::vector<Match>& matches) {
     std::size_t length = matches.front().name.size();
     for (const Match& m : matches) {
@@ -65,10 +78,9 @@ Completion complete_at_tab(std::string_view before_cursor, bool listing) {
         std::string rest = matches[0].name.substr(start.size()) + (matches[0].folder ? "/" : "");
         return is_plain_text(rest) ? Completion{rest, false, {}} : Completion{};
     }
-    Completion completion{
-        matches[0].name.substr(start.size(), common_length(matches) - start.size()), true, {}};
-    if (!is_plain_text(completion.insert))
-        completion.insert.clear();
+    const std::string_view common =
+        std::string_view(matches[0].name).substr(0, common_length(matches));
+    Completion completion{std::string(plain_start(common.substr(start.size()))), true, {}};
     if (completion.insert.empty() && listing)
         for (const Match& m : matches)
             completion.choices.push_back(visible(m.name) + (m.folder ? "/" : ""));

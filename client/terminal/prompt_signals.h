@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/terminal/wake_pipe_posix.h"
+
 #include <termios.h>
 
 namespace client {
@@ -33,10 +35,12 @@ public:
     // Waits until the terminal has a byte to read, or tells a signal that
     // has come since the last call (a failure is the terminal's own).
     Event wait();
+    // Whether Ctrl-C has come since it was last told; it is told once.
+    bool take_interrupt();
 
 private:
     int terminal_;
-    int pipe_[2];  // the handlers' way to wake wait()
+    WakePipe pipe_;  // the handlers' way to wake wait()
 };
 
 }  // namespace client
