@@ -199,8 +199,9 @@ TEST_P(WindowsIrregularHistory, CostsTheWarningAndTheHistoryGoesOn) {
     EXPECT_EQ(history.take_warning(),
               "Could not read history file \"" + path + "\": Not a regular file");
     EXPECT_EQ(history.lines(), (std::deque<std::string>{"one", "two"}));
-    if (c.folder)
+    if (c.folder) {
         EXPECT_EQ(dir.names(), std::set<std::string>{"history"}) << "no lock file made beside it";
+    }
 }
 
 std::string irregular_name(const ::testing::TestParamInfo<Irregular>& info) {
