@@ -419,6 +419,10 @@ bool LineEditor::edit_line(std::string& line) {
             prompt_ = std::string(texts::ok_prompt);
             continue;
         }
+        // The reply is read in the user's own mode, not in the editor's
+        // idea of a line mode: a signal that ends the client then leaves
+        // the terminal as the user had it.
+        give_back_terminal(STDIN_FILENO, user_mode_);
         if (typed == nullptr || count <= 0)
             return false;  // Ctrl-D on an empty line: the end of input
         line.assign(typed, static_cast<std::size_t>(count));

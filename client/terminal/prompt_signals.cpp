@@ -20,8 +20,21 @@ volatile std::sig_atomic_t interrupted = 0, resumed = 0, resized = 0;
 // Told by wait(): noted, with a byte into the pipe that wait() watches, so
 // that none is missed between a look at the notes and the wait.
 const int told[] = {SIGINT, SIGCONT, SIGWINCH};
-// Acted on at once, in the handler.
-const int ending[] = {SIGTERM, SIGHUP, SIGQUIT};
+// Acted on at once, in the handler: every signal whose default ends the
+// process, but Ctrl-C, which wait() tells.
+const int ending[] = {
+    SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE,
+    SIGXCPU,   SIGXFSZ, SIGSYS,  SIGTRAP, SIGABRT, SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 
 struct sigaction previous[NSIG];
 
@@ -30,11 +43,14 @@ extern "C" void note(int signal) {
     WakePipe::wake(wake_up);
 }
 
-extern "C" void give_back_then_end(int signal) {
+// A fault (a bad address, say) comes again once the handler returns, and
+// meets the disposition from before; a signal sent is sent again.
+extern "C" void give_back_then_end(int signal, siginfo_t* info, void*) {
     const int saved_errno = errno;
     give_back_terminal(terminal, user_mode);
     ::sigaction(signal, &previous[signal], nullptr);
-    ::raise(signal);  // taken once this handler returns
+    if (info == nullptr || info->si_code <= 0)
+        ::raise(signal);  // taken once this handler returns
     errno = saved_errno;
 }
 
@@ -54,16 +70,39 @@ extern "C" void give_back_then_stop(int) {
     errno = saved_errno;
 }
 
-void handle(int signal, void (*handler)(int)) {
+// No SA_RESTART: a wait must end.
+void handle(int signal, struct sigaction mine) {
     ::sigaction(signal, nullptr, &previous[signal]);
-    if (previous[signal].sa_handler == SIG_IGN)
+    if (!(previous[signal].sa_flags & SA_SIGINFO) && previous[signal].sa_handler == SIG_IGN)
         return;
-    struct sigaction mine {};
-    mine.sa_handler = handler;
     sigemptyset(&mine.sa_mask);
     for (int blocked : told)
         sigaddset(&mine.sa_mask, blocked);
-    ::sigaction(signal, &mine, nullptr);  // no SA_RESTART: a wait must end
+    ::sigaction(signal, &mine, nullptr);
+}
+
+void handle(int signal, void (*handler)(int)) {
+    struct sigaction mine {};
+    mine.sa_handler = handler;
+    handle(signal, mine);
+}
+
+void handle(int signal, void (*handler)(int, siginfo_t*, void*)) {
+    struct sigaction mine {};
+    mine.sa_sigaction = handler;
+    mine.sa_flags = SA_SIGINFO;
+    handle(signal, mine);
+}
+
+// The real-time signals, whose number only the running system knows.
+template <typename Each>
+void for_each_real_time(Each each) {
+#ifdef SIGRTMIN
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        each(signal);
+#else
+    (void)each;
+#endif
 }
 
 void restore(int signal) {
@@ -92,6 +131,7 @@ PromptSignals::PromptSignals(int fd, const termios& mode) : terminal_(fd) {
         handle(signal, note);
     for (int signal : ending)
         handle(signal, give_back_then_end);
+    for_each_real_time([](int signal) { handle(signal, give_back_then_end); });
     handle(SIGTSTP, give_back_then_stop);
 }
 
@@ -100,6 +140,7 @@ PromptSignals::~PromptSignals() {
         restore(signal);
     for (int signal : ending)
         restore(signal);
+    for_each_real_time(restore);
     restore(SIGTSTP);
     wake_up = -1;
 }

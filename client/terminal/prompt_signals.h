@@ -15,8 +15,10 @@ void give_back_terminal(int fd, const termios& mode);
 // The signals that reach the client while a line is being edited at the
 // terminal, handled so that the terminal is never left in the editor's
 // mode and no process but the client is touched:
-// - SIGTERM, SIGHUP and SIGQUIT give the terminal back in the user's mode,
-//   then end the client as they would have, raised to the client alone;
+// - every signal whose default ends the process (SIGTERM, SIGHUP, SIGQUIT,
+//   SIGUSR1, SIGALRM, a fault, the real-time signals...), but SIGINT,
+//   gives the terminal back in the user's mode, then ends the client as
+//   it would have, raised to the client alone;
 // - Ctrl-Z (SIGTSTP) gives the terminal back and stops the client;
 // - Ctrl-C (SIGINT), SIGCONT (the client goes on after a stop) and a window
 //   resize (SIGWINCH) are told by wait(), each time one comes.

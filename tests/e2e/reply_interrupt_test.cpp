@@ -139,7 +139,7 @@ TEST_F(CtrlCDuringAReply, ASecondOneEndsTheClientByTheSignal) {
     start();
     interrupt_after("read", "read", "part\n", "part\r\n");
     terminal_->type(ctrl_c);
-    EXPECT_EQ(terminal_->wait_exit(), -1) << "ended by a signal: " << terminal_->screen();
+    EXPECT_EQ(terminal_->wait_exit(), 128 + SIGINT) << terminal_->screen();
     EXPECT_TRUE(terminal_->mode().c_lflag & ICANON);
     EXPECT_TRUE(terminal_->mode().c_lflag & ECHO);
 }

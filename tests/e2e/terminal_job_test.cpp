@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -49,11 +50,14 @@ std::vector<std::string> sh_around_the_client(const std::string& script, int por
     return command;
 }
 
-// An interactive bash with job control, as a user has it, but with none of
+// An interactive shell with job control (bash, or dash, which gives the
+// terminal back to no mode of its own), as a user has it, but with none of
 // the user's own settings.
-TerminalLaunch interactive_shell() {
+TerminalLaunch interactive_shell(const std::string& shell = "bash") {
     TerminalLaunch launch;
-    launch.command = {"bash", "--norc", "--noprofile", "-i"};
+    launch.command = shell == "bash"
+                         ? std::vector<std::string>{"bash", "--norc", "--noprofile", "-i"}
+                         : std::vector<std::string>{shell, "-i"};
     launch.environment = {"PS1=shell$ ", "HISTFILE=/dev/null", "INPUTRC=/dev/null",
                           "CONSOLE_CLIENT_HISTORY="};
     return launch;
@@ -176,5 +180,106 @@ TEST_F(WithAShellAround, NoStatusLineWhereTheInputIsNotATerminal) {
     EXPECT_EQ(terminal_->screen().find("out.txt: "), std::string::npos) << terminal_->screen();
     EXPECT_EQ(dir.read("out.txt").size(), 12u * 1000u);
 }
+
+// The client alone among the shell's children.
+pid_t client_in(pid_t shell) {
+    const std::vector<pid_t> children = children_of(shell);
+    return children.size() == 1 ? children[0] : -1;
+}
+
+// Under dash, which gives the terminal back to no mode of its own, a
+// signal at the prompt that has no handler of the editor's own left the
+// editor's mode behind.
+struct SignalRow {
+    const char* label;
+    int signal;
+};
+
+void PrintTo(const SignalRow& row, std::ostream* out) {
+    *out << row.label;
+}
+
+class ASignalAtThePrompt : public WithAShellAround,
+                           public ::testing::WithParamInterface<SignalRow> {};
+
+TEST_P(ASignalAtThePrompt, LeavesTheTerminalInTheUsersMode) {
+    const int signal = GetParam().signal;
+    TempDir dir;  // for a core dump, were one made
+    TerminalLaunch launch = interactive_shell("dash");
+    launch.directory = dir.path();
+    start_in(launch, "ulimit -c 0; " + client_line(listener_.port()) + "; echo \"status $?\"");
+    terminal_->type("half typed");
+    ASSERT_TRUE(terminal_->wait_for("half typed")) << terminal_->screen();
+    ::kill(client_in(terminal_->pid()), signal);
+    ASSERT_TRUE(terminal_->wait_for("status " + std::to_string(128 + signal)))
+        << terminal_->screen();
+    EXPECT_TRUE(terminal_->mode().c_lflag & ICANON) << "the terminal is back in its line mode";
+    EXPECT_TRUE(terminal_->mode().c_lflag & ECHO);
+    terminal_->type("exit 0" + enter);
+    EXPECT_EQ(terminal_->wait_exit(), 0);
+}
+
+const SignalRow signal_rows[] = {
+    {"SIGUSR1", SIGUSR1},
+    {"SIGUSR2", SIGUSR2},
+    {"SIGALRM", SIGALRM},
+    {"SIGVTALRM", SIGVTALRM},
+    {"SIGPROF", SIGPROF},
+    {"SIGPIPE", SIGPIPE},
+    {"SIGXCPU", SIGXCPU},
+    {"SIGPWR", SIGPWR},
+    {"a real-time signal", SIGRTMIN + 1},
+    {"a fault signal sent", SIGSEGV},
+};
+INSTANTIATE_TEST_SUITE_P(Dash, ASignalAtThePrompt, ::testing::ValuesIn(signal_rows),
+                         row_name<SignalRow>);
+
+// The modes the user set before the client started are the ones it leaves
+// when it ends during a reply, not the editor's idea of a line mode.
+struct EndDuringAReply {
+    const char* label;
+    std::function<void(Terminal&, pid_t client)> end;
+    std::string then;  // what the shell shows once the client has ended
+};
+
+void PrintTo(const EndDuringAReply& row, std::ostream* out) {
+    *out << row.label;
+}
+
+class EndingDuringAReply : public WithAShellAround,
+                           public ::testing::WithParamInterface<EndDuringAReply> {};
+
+TEST_P(EndingDuringAReply, LeavesTheModesTheUserSet) {
+    start_in(interactive_shell("dash"), "stty -echoctl noflsh -iexten echonl; " +
+                                            client_line(listener_.port()) + "; echo \"status $?\"");
+    terminal_->type("read" + enter);
+    EXPECT_EQ(server_->read_exact(4), "read");
+    server_->send("part\n");
+    ASSERT_TRUE(terminal_->wait_for("part\r\n")) << terminal_->screen();
+    GetParam().end(*terminal_, client_in(terminal_->pid()));
+    ASSERT_TRUE(terminal_->wait_for(GetParam().then)) << terminal_->screen();
+    const termios mode = terminal_->mode();
+    EXPECT_FALSE(mode.c_lflag & ECHOCTL);
+    EXPECT_TRUE(mode.c_lflag & NOFLSH);
+    EXPECT_FALSE(mode.c_lflag & IEXTEN);
+    EXPECT_TRUE(mode.c_lflag & ECHONL);
+    terminal_->type("exit 0" + enter);
+    EXPECT_EQ(terminal_->wait_exit(), 0);
+}
+
+const EndDuringAReply ending_rows[] = {
+    {"Ctrl-C twice",
+     [](Terminal& terminal, pid_t) {
+         terminal.type(ctrl_c);
+         ASSERT_TRUE(terminal.wait_for("Skipping the rest of the reply")) << terminal.screen();
+         terminal.type(ctrl_c);
+     },
+     // The shell gives up the rest of a command line that Ctrl-C ended.
+     "\nshell$ "},
+    {"SIGTERM", [](Terminal&, pid_t client) { ::kill(client, SIGTERM); },
+     "status " + std::to_string(128 + SIGTERM) + "\r\nshell$ "},
+};
+INSTANTIATE_TEST_SUITE_P(Dash, EndingDuringAReply, ::testing::ValuesIn(ending_rows),
+                         row_name<EndDuringAReply>);
 
 }  // namespace
