@@ -264,11 +264,19 @@ bool LineEditor::decode(wchar_t& character) {
     return false;
 }
 
-// After a stop the terminal may be in any mode: the editor's is set anew,
-// and the prompt and the line are drawn again.
+// After a stop the terminal may be in any mode and of any size (a resize
+// while stopped went to the shell): the editor's mode is set anew, and the
+// prompt and the line are drawn again once, on a row of their own after
+// what the shell wrote. Resumed in the background, the client stays off
+// the terminal, which is another's, until it is brought to the foreground.
 void LineEditor::take_terminal_again() {
+    if (!signals_->in_foreground() && signals_->stop_while_in_background())
+        return;  // drawn at the resume that follows
+    if (!signals_->in_foreground())
+        return;
     el_set(editor_, EL_PREP_TERM, 0);
     el_set(editor_, EL_PREP_TERM, 1);
+    el_resize(editor_);
     el_set(editor_, EL_REFRESH);
 }
 

@@ -16,6 +16,9 @@ int terminal = -1;
 int wake_up = -1;  // the write end of the scope's pipe
 termios user_mode;
 volatile std::sig_atomic_t interrupted = 0, resumed = 0, resized = 0;
+// The client is about to stop: the SIGCONT that follows is a resume. One
+// sent to a client that never stopped changes nothing.
+volatile std::sig_atomic_t stopping = 0;
 
 // Told by wait(): noted, with a byte into the pipe that wait() watches, so
 // that none is missed between a look at the notes and the wait.
@@ -39,6 +42,11 @@ const int ending[] = {
 struct sigaction previous[NSIG];
 
 extern "C" void note(int signal) {
+    if (signal == SIGCONT) {
+        if (!stopping)
+            return;
+        stopping = 0;
+    }
     (signal == SIGINT ? interrupted : signal == SIGCONT ? resumed : resized) = 1;
     WakePipe::wake(wake_up);
 }
@@ -54,8 +62,14 @@ extern "C" void give_back_then_end(int signal, siginfo_t* info, void*) {
     errno = saved_errno;
 }
 
+// Where no one could continue the client (a process group without a shell
+// over it: tmux's, script's, ssh -t's), the system throws the stop away;
+// then no SIGCONT is pending, and the line goes on as if Ctrl-Z had not
+// been typed, in the editor's mode.
 extern "C" void give_back_then_stop(int) {
     const int saved_errno = errno;
+    termios editor_mode{};
+    const bool had_mode = ::tcgetattr(terminal, &editor_mode) == 0;
     give_back_terminal(terminal, user_mode);
     struct sigaction stop {};
     stop.sa_handler = SIG_DFL;
@@ -64,9 +78,17 @@ extern "C" void give_back_then_stop(int) {
     sigset_t just_this;
     sigemptyset(&just_this);
     sigaddset(&just_this, SIGTSTP);
+    stopping = 1;
     ::raise(SIGTSTP);
     ::pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);  // the client stops here
     ::sigaction(SIGTSTP, &mine, nullptr);  // SIGCONT, which woke the client, is noted
+    sigset_t pending;
+    sigpending(&pending);
+    if (sigismember(&pending, SIGCONT) != 1) {
+        stopping = 0;
+        if (had_mode)
+            give_back_terminal(terminal, editor_mode);
+    }
     errno = saved_errno;
 }
 
@@ -143,6 +165,22 @@ PromptSignals::~PromptSignals() {
     for_each_real_time(restore);
     restore(SIGTSTP);
     wake_up = -1;
+}
+
+bool PromptSignals::in_foreground() const {
+    return ::tcgetpgrp(terminal_) == ::getpgrp();
+}
+
+// A change of the terminal's state from the background stops the process
+// (SIGTTOU), as a shell's job control has it; draining its output changes
+// nothing else, and in the foreground nothing at all.
+bool PromptSignals::stop_while_in_background() {
+    stopping = 1;
+    while (::tcdrain(terminal_) != 0 && errno == EINTR && stopping) {
+    }
+    const bool stopped = stopping == 0;
+    stopping = 0;
+    return stopped;
 }
 
 bool PromptSignals::take_interrupt() {

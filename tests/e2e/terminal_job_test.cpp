@@ -282,4 +282,87 @@ const EndDuringAReply ending_rows[] = {
 INSTANTIATE_TEST_SUITE_P(Dash, EndingDuringAReply, ::testing::ValuesIn(ending_rows),
                          row_name<EndDuringAReply>);
 
+// The line is drawn again once, on resuming from a stop, in the
+// foreground: not when the client goes on in the background, nor for a
+// SIGCONT to a client that never stopped.
+struct ResumeRow {
+    const char* label;
+    std::string shell;
+    std::function<void(WithAShellAround&)> between;  // after "abc" is typed
+};
+
+void PrintTo(const ResumeRow& row, std::ostream* out) {
+    *out << row.label;
+}
+
+class Resuming : public WithAShellAround, public ::testing::WithParamInterface<ResumeRow> {
+public:
+    Terminal& terminal() { return *terminal_; }
+};
+
+TEST_P(Resuming, DrawsTheLineOnceInTheForeground) {
+    if (valgrind_client())
+        GTEST_SKIP() << "Valgrind does not stop a process at the SIGTSTP it raises itself";
+    start_in(interactive_shell(GetParam().shell), client_line(listener_.port()));
+    ASSERT_TRUE(terminal_->wait_for_editor());
+    terminal_->type("abc");
+    ASSERT_TRUE(terminal_->wait_for("abc")) << terminal_->screen();
+    GetParam().between(*this);
+    ASSERT_TRUE(terminal_->wait_for_editor());
+    command("d" + enter, "abcd");
+    const std::vector<std::string> rows = rendered(terminal_->screen());
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "Ok> abcd"), 1) << terminal_->screen();
+    for (const std::string& row : rows)
+        EXPECT_EQ(row.find("abcOk>"), std::string::npos) << row;
+    terminal_->type(ctrl_d);
+    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    terminal_->type("exit" + enter);
+    EXPECT_EQ(terminal_->wait_exit(), 0);
+}
+
+void stop_then_bg_then_fg(WithAShellAround& test) {
+    Terminal& terminal = static_cast<Resuming&>(test).terminal();
+    terminal.type(ctrl_z);
+    ASSERT_TRUE(terminal.wait_for("shell$ ")) << terminal.screen();
+    terminal.type("bg" + enter);
+    ASSERT_TRUE(terminal.wait_for("shell$ ")) << terminal.screen();
+    terminal.type("fg" + enter);
+    ASSERT_TRUE(terminal.wait_for("Ok> abc")) << terminal.screen();
+}
+
+void continue_a_client_never_stopped(WithAShellAround& test) {
+    Terminal& terminal = static_cast<Resuming&>(test).terminal();
+    ::kill(client_in(terminal.pid()), SIGCONT);
+}
+
+const ResumeRow resume_rows[] = {
+    {"bash: Ctrl-Z, bg, fg", "bash", stop_then_bg_then_fg},
+    {"dash: Ctrl-Z, bg, fg", "dash", stop_then_bg_then_fg},
+    {"bash: SIGCONT to a client never stopped", "bash", continue_a_client_never_stopped},
+    {"dash: SIGCONT to a client never stopped", "dash", continue_a_client_never_stopped},
+};
+INSTANTIATE_TEST_SUITE_P(Shells, Resuming, ::testing::ValuesIn(resume_rows), row_name<ResumeRow>);
+
+// A resize while the client is stopped goes to the shell: it is taken once
+// the client goes on.
+TEST_F(WithAShellAround, AResizeWhileStoppedIsTakenAfterFg) {
+    if (valgrind_client())
+        GTEST_SKIP() << "Valgrind does not stop a process at the SIGTSTP it raises itself";
+    start_in(interactive_shell(), client_line(listener_.port()));
+    ASSERT_TRUE(terminal_->wait_for_editor());
+    terminal_->type(ctrl_z);
+    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    terminal_->resize(30, 20);
+    terminal_->type("fg" + enter);
+    ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
+    ASSERT_TRUE(terminal_->wait_for_editor());
+    terminal_->type(std::string(16, 'a') + std::string(24, 'b'));
+    // The editor breaks the line where the terminal of 20 columns ends.
+    EXPECT_TRUE(terminal_->wait_for(std::string(16, 'a') + " \b")) << terminal_->screen();
+    terminal_->type(ctrl_u + ctrl_d);
+    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    terminal_->type("exit" + enter);
+    EXPECT_EQ(terminal_->wait_exit(), 0);
+}
+
 }  // namespace
