@@ -11,8 +11,10 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <thread>
@@ -229,7 +231,8 @@ const SignalRow signal_rows[] = {
     {"SIGXCPU", SIGXCPU},
     {"SIGPWR", SIGPWR},
     {"a real-time signal", SIGRTMIN + 1},
-    {"a fault signal sent", SIGSEGV},
+    // SIGILL: a fault that the sanitizers leave to the client.
+    {"a fault signal sent", SIGILL},
 };
 INSTANTIATE_TEST_SUITE_P(Dash, ASignalAtThePrompt, ::testing::ValuesIn(signal_rows),
                          row_name<SignalRow>);
@@ -320,12 +323,29 @@ TEST_P(Resuming, DrawsTheLineOnceInTheForeground) {
     EXPECT_EQ(terminal_->wait_exit(), 0);
 }
 
+// Whether `pid` is stopped, as the system tells its state.
+bool is_stopped(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string line((std::istreambuf_iterator<char>(stat)),
+                           std::istreambuf_iterator<char>());
+    const std::size_t name_end = line.rfind(')');
+    return name_end != std::string::npos && line.compare(name_end, 3, ") T") == 0;
+}
+
 void stop_then_bg_then_fg(WithAShellAround& test) {
     Terminal& terminal = static_cast<Resuming&>(test).terminal();
+    const pid_t client = client_in(terminal.pid());
     terminal.type(ctrl_z);
     ASSERT_TRUE(terminal.wait_for("shell$ ")) << terminal.screen();
     terminal.type("bg" + enter);
     ASSERT_TRUE(terminal.wait_for("shell$ ")) << terminal.screen();
+    // Going on in the background, the client stops again by itself: a fg
+    // typed before it has would find it running, and bash would then not
+    // continue it when it stops.
+    const auto deadline = std::chrono::steady_clock::now() + hard_limit;
+    while (!is_stopped(client) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(Millis(5));
+    ASSERT_TRUE(is_stopped(client)) << terminal.screen();
     terminal.type("fg" + enter);
     ASSERT_TRUE(terminal.wait_for("Ok> abc")) << terminal.screen();
 }
