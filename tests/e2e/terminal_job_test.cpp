@@ -385,4 +385,45 @@ TEST_F(WithAShellAround, AResizeWhileStoppedIsTakenAfterFg) {
     EXPECT_EQ(terminal_->wait_exit(), 0);
 }
 
+// A reply into a file that goes on in the background (Ctrl-Z, bg) draws no
+// status line over the shell's.
+TEST_F(WithAShellAround, TheStatusLineIsNotDrawnInTheBackground) {
+    if (valgrind_client())
+        GTEST_SKIP() << "Valgrind does not stop a process at the SIGTSTP it raises itself";
+    TempDir dir;
+    TerminalLaunch launch = interactive_shell();
+    launch.directory = dir.path();
+    start_in(launch, client_line(listener_.port()));
+    terminal_->type("read > out.txt" + enter);
+    EXPECT_EQ(server_->read_exact(4), "read");
+    const auto send_pieces = [this](int count) {
+        for (int piece = 0; piece < count; ++piece) {
+            server_->send(std::string(1023, 'r') + "\n");
+            std::this_thread::sleep_for(Millis(150));
+        }
+    };
+    send_pieces(8);
+    ASSERT_TRUE(terminal_->wait_for("\rout.txt: ")) << terminal_->screen();
+    terminal_->type(ctrl_z);
+    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    terminal_->type("bg" + enter);
+    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    const std::size_t in_the_background = terminal_->screen().size();
+    send_pieces(4);
+    const auto deadline = std::chrono::steady_clock::now() + hard_limit;
+    while (dir.read("out.txt").size() < 12u * 1024u && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(Millis(5));
+    EXPECT_EQ(dir.read("out.txt").size(), 12u * 1024u);
+    EXPECT_EQ(terminal_->screen().find("out.txt: ", in_the_background), std::string::npos)
+        << terminal_->screen();
+    server_->send("Ok");
+    terminal_->type("fg" + enter);
+    ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
+    ASSERT_TRUE(terminal_->wait_for_editor());
+    terminal_->type(ctrl_d);
+    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    terminal_->type("exit" + enter);
+    EXPECT_EQ(terminal_->wait_exit(), 0);
+}
+
 }  // namespace
