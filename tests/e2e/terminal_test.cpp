@@ -299,6 +299,7 @@ const InterruptRow interrupt_rows[] = {
     {"a half typed line", "half typed", "half typed", ctrl_c, "x" + enter, "x"},
     {"an Escape held for what follows", "\x1b", "", ctrl_c, "bulk 1" + enter, "bulk 1"},
     {"keys in the same read as the Ctrl-C", "abc", "abc", ctrl_c + "help" + enter, "", "help"},
+    {"a history search", ctrl_r + "x", "bck?x", ctrl_c, "y" + enter, "y"},
 };
 INSTANTIATE_TEST_SUITE_P(AtTheTerminal, CtrlCAtThePrompt, ::testing::ValuesIn(interrupt_rows),
                          row_name<InterruptRow>);
