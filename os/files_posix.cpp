@@ -1,4 +1,5 @@
 #include "os/files.h"
+#include "os/owned.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,6 +13,10 @@
 #endif
 
 namespace os {
+
+void DescriptorClosing::close(int fd) {
+    ::close(fd);
+}
 
 int descriptor_of(std::FILE* file) {
     return ::fileno(file);

@@ -1,10 +1,15 @@
 #include "os/files.h"
+#include "os/owned.h"
 
 #include <io.h>
 
 #include <climits>
 
 namespace os {
+
+void DescriptorClosing::close(int fd) {
+    ::_close(fd);
+}
 
 int descriptor_of(std::FILE* file) {
     return ::_fileno(file);

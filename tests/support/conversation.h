@@ -5,6 +5,7 @@
 
 #include "support/client_process.h"
 #include "support/loopback.h"
+#include "support/numbered_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@
 namespace testing_support {
 
 struct Step {
-    enum Kind { expect, send, sync, pause, close, reset, input, end_input, call } kind;
+    enum Kind { expect, send, queue, sync, pause, close, reset, input, end_input, call } kind;
     std::string text;
     int millis = 0;
     std::function<void(ClientProcess&)> action = {};
@@ -31,6 +32,12 @@ inline Step Expect(std::string text) {
 // The server sends these bytes in one call.
 inline Step Send(std::string text) {
     return {Step::send, std::move(text)};
+}
+// These bytes queued for the client without waiting for it to read them:
+// what reaches the client's side at once (Outcome::queued) waits for its
+// next receive; the rest follows from a thread of the server's own.
+inline Step Queue(std::string text) {
+    return {Step::queue, std::move(text)};
 }
 // The same bytes sent `times` times over, without holding them all.
 inline Step SendRepeated(std::string text, int times) {
@@ -69,6 +76,7 @@ struct Outcome {
     std::string unexpected;           // bytes the server got beyond the script
     std::vector<std::string> faults;  // steps that did not go as scripted
     long peak_kib = 0;                // the client's peak resident memory
+    std::size_t queued = 0;           // what the last Queue step put at the client's side
 };
 
 // Runs the client with `input` on standard input against a server that
@@ -78,9 +86,6 @@ Outcome converse(const std::string& input, const std::vector<Step>& script,
 
 // The permission bits of the file or folder at `path`; 0 when there is none.
 mode_t mode_of(const std::string& path);
-
-// `count` lines "WORD N", from N = `first` on: a file's worth of lines.
-std::string numbered(const std::string& word, int first, int count);
 
 // A fresh directory for one test's files, removed with its content.
 class TempDir {

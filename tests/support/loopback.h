@@ -3,6 +3,7 @@
 #pragma once
 
 #include "net/loopback_listener.h"
+#include "os/owned.h"
 
 #include <chrono>
 #include <string>
@@ -12,20 +13,7 @@ namespace testing_support {
 using Millis = std::chrono::milliseconds;
 constexpr Millis hard_limit{15000};
 
-// Owns one file descriptor.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(Fd&& other) noexcept : fd_(other.release()) {}
-    Fd& operator=(Fd&& other) noexcept;
-    int get() const { return fd_; }
-    int release();
-    void reset(int fd = -1);
-
-private:
-    int fd_;
-};
+using Fd = os::Descriptor;
 
 class Connection {
 public:
@@ -33,6 +21,12 @@ public:
     bool valid() const { return fd_.get() >= 0; }
     // One send of all of `data` (as one segment on loopback when small).
     bool send(const std::string& data);
+    // Sends what the connection takes of `data` without waiting; returns
+    // the count taken.
+    std::size_t send_without_waiting(const std::string& data);
+    // Waits a little until every byte taken has reached the peer's side (on
+    // loopback: its receive queue); returns the count still on this side.
+    std::size_t settle();
     // Reads exactly `count` bytes, or fewer when the peer closes or the
     // limit passes.
     std::string read_exact(std::size_t count, Millis limit = hard_limit);
