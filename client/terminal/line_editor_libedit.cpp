@@ -1,8 +1,9 @@
 // The line editor at a terminal, on libedit: characters in the user's own
 // encoding, keys bound as people expect and no escape bytes in a command,
-// file names completed after ">" as text, Ctrl-C to drop the line being
-// typed, the terminal given back on a signal and taken again after a stop,
-// and a history that lasts between runs. Only built where libedit is found.
+// file names completed after ">" as text, a history search of our own,
+// Ctrl-C to drop the line being typed, the terminal given back on a signal
+// and taken again after a stop, and a history that lasts between runs.
+// Only built where libedit is found.
 #include "client/messages.h"
 #include "client/terminal/columns.h"
 #include "client/terminal/encoding.h"
@@ -13,6 +14,7 @@
 #include "client/terminal/line_editor.h"
 #include "client/terminal/prompt_signals.h"
 #include "client/terminal/text.h"
+#include "client/terminal/typed_keys.h"
 #include "net/texts.h"
 #include "os/console.h"
 
@@ -83,8 +85,6 @@ private:
     void bind_keys();
     bool edit_line(std::string& line);
     int next_character(wchar_t& character);
-    bool decode(wchar_t& character);
-    void drop_typed();
     void take_terminal_again();
     unsigned char complete_here();
     unsigned char start_search();
@@ -102,11 +102,8 @@ private:
     EditLine* editor_ = nullptr;
     History* history_ = nullptr;
     std::string prompt_;
-    KeyDecoder keys_;
-    std::string decoded_;  // bytes the key decoder has passed on, not yet read
-    std::mbstate_t shift_state_{};
-    bool in_character_ = false;  // the bytes of a character begun are in shift_state_
-    std::string last_tab_;       // the line before the cursor after a Tab that fit several names
+    TypedKeys typed_{STDIN_FILENO};
+    std::string last_tab_;  // the line before the cursor after a Tab that fit several names
     std::optional<HistorySearch> search_;  // while Ctrl-R searches
     PromptSignals* signals_ = nullptr;     // while a line is being edited
     bool interrupted_ = false;
@@ -185,91 +182,46 @@ void LineEditor::bind_keys() {
     el_wset(editor_, EL_BIND, search_goes_on, L"console-client-search-key", nullptr);
 }
 
-// Bytes from the terminal, through the key decoder, into characters of the
-// user's encoding. A signal is taken between two bytes: Ctrl-C ends the
+// The terminal's keys, as characters, for the editor. Ctrl-C ends the
 // read, so that el_gets returns, and every read after it fails until the
 // line has been dropped.
 int LineEditor::next_character(wchar_t& character) {
-    for (;;) {
-        if (interrupted_) {
-            errno = EINTR;  // until the line is dropped
-            return -1;
-        }
-        if (signals_->take_interrupt()) {
-            drop_typed();
-            continue;
-        }
-        if (decode(character))
-            return 1;
-        switch (signals_->wait()) {
-            case PromptSignals::Event::input:
+    while (!interrupted_) {
+        switch (typed_.next(*signals_, character)) {
+            case TypedKeys::Read::character:
+                return 1;
+            case TypedKeys::Read::interrupt:
+                interrupted_ = true;
                 break;
-            case PromptSignals::Event::interrupt:
-                drop_typed();
-                continue;
-            case PromptSignals::Event::resume:
+            case TypedKeys::Read::resume:
                 take_terminal_again();
-                continue;
-            case PromptSignals::Event::resize:
+                break;
+            case TypedKeys::Read::resize:
                 el_resize(editor_);
-                continue;
-            case PromptSignals::Event::failure:
+                break;
+            case TypedKeys::Read::end:
+                return 0;
+            case TypedKeys::Read::failure:
                 return -1;
         }
-        unsigned char byte;
-        const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
-        // A Ctrl-C taken during the read came before the byte: the byte
-        // is the first of the next line.
-        if (signals_->take_interrupt())
-            drop_typed();
-        if (n == 0)
-            return 0;
-        if (n < 0 && errno != EINTR && errno != EAGAIN)
-            return -1;
-        if (n == 1)
-            keys_.feed(byte, decoded_);
     }
+    errno = EINTR;
+    return -1;
 }
 
-// Ctrl-C drops what was typed before it, a key begun too (an Escape held
-// for what follows it), and nothing typed after it.
-void LineEditor::drop_typed() {
-    interrupted_ = true;
-    keys_.reset();
-    decoded_.clear();
-    shift_state_ = {};
-    in_character_ = false;
-}
-
-// The next whole character of the bytes decoded so far. The bytes of a
-// character that breaks off are none; the byte that broke it off is read
-// again as a start, so that no character after them is lost.
-bool LineEditor::decode(wchar_t& character) {
-    while (!decoded_.empty()) {
-        const char byte = decoded_.front();
-        const std::size_t length = std::mbrtowc(&character, &byte, 1, &shift_state_);
-        const bool invalid = length == static_cast<std::size_t>(-1);
-        const bool broke_off = invalid && in_character_;
-        if (invalid) {
-            shift_state_ = {};
-            in_character_ = false;
-        }
-        if (broke_off)
-            continue;
-        decoded_.erase(0, 1);
-        if (length == static_cast<std::size_t>(-2))
-            in_character_ = true;
-        else if (!invalid)
-            return true;
-    }
-    return false;
-}
-
-// After a stop the terminal may be in any mode: the editor's is set anew,
-// and the prompt and the line are drawn again.
+// After a stop the terminal may be in any mode and of any size (a resize
+// while stopped went to the shell): the editor's mode is set anew, and the
+// prompt and the line are drawn again once, on a row of their own after
+// what the shell wrote. Resumed in the background, the client stays off
+// the terminal, which is another's, until it is brought to the foreground.
 void LineEditor::take_terminal_again() {
+    if (!signals_->in_foreground() && signals_->stop_while_in_background())
+        return;  // drawn at the resume that follows
+    if (!signals_->in_foreground())
+        return;
     el_set(editor_, EL_PREP_TERM, 0);
     el_set(editor_, EL_PREP_TERM, 1);
+    el_resize(editor_);
     el_set(editor_, EL_REFRESH);
 }
 
@@ -420,6 +372,10 @@ bool LineEditor::edit_line(std::string& line) {
             prompt_ = std::string(texts::ok_prompt);
             continue;
         }
+        // The reply is read in the user's own mode, not in the editor's
+        // idea of a line mode: a signal that ends the client then leaves
+        // the terminal as the user had it.
+        give_back_terminal(STDIN_FILENO, user_mode_);
         if (typed == nullptr || count <= 0)
             return false;  // Ctrl-D on an empty line: the end of input
         line.assign(typed, static_cast<std::size_t>(count));

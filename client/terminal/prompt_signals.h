@@ -15,11 +15,14 @@ void give_back_terminal(int fd, const termios& mode);
 // The signals that reach the client while a line is being edited at the
 // terminal, handled so that the terminal is never left in the editor's
 // mode and no process but the client is touched:
-// - SIGTERM, SIGHUP and SIGQUIT give the terminal back in the user's mode,
-//   then end the client as they would have, raised to the client alone;
-// - Ctrl-Z (SIGTSTP) gives the terminal back and stops the client;
-// - Ctrl-C (SIGINT), SIGCONT (the client goes on after a stop) and a window
-//   resize (SIGWINCH) are told by wait(), each time one comes.
+// - every signal whose default ends the process (SIGTERM, SIGHUP, SIGQUIT,
+//   SIGUSR1, SIGALRM, a fault, the real-time signals...), but SIGINT,
+//   gives the terminal back in the user's mode, then ends the client as
+//   it would have, raised to the client alone;
+// - Ctrl-Z (SIGTSTP) gives the terminal back and stops the client, where
+//   it can be stopped;
+// - Ctrl-C (SIGINT), SIGCONT when the client goes on after a stop, and a
+//   window resize (SIGWINCH) are told by wait(), each time one comes.
 // A signal that was ignored when the scope began stays ignored; at its end
 // every disposition is as it was.
 class PromptSignals {
@@ -37,6 +40,12 @@ public:
     Event wait();
     // Whether Ctrl-C has come since it was last told; it is told once.
     bool take_interrupt();
+    // Whether the client's process group has the terminal.
+    bool in_foreground() const;
+    // Stops the client until it is brought to the foreground (after `bg`),
+    // where job control can. True when it stopped: its resume is then told
+    // by wait().
+    bool stop_while_in_background();
 
 private:
     int terminal_;

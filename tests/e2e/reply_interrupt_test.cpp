@@ -94,6 +94,52 @@ TEST_F(CtrlCDuringAReply, IntoAFileKeepsWhatCameBeforeAndSaysTheFileIsIncomplete
     EXPECT_EQ(dir.read("out.txt"), "kept\n");
 }
 
+// The status line of a long reply into a file fits the terminal as it is at
+// each draw, keeps its figures (in the demo server's binary units) and
+// gives way to the one of the skipping, which leaves no trace either.
+TEST_F(CtrlCDuringAReply, TheStatusLinesFitTheTerminalAndLeaveNoTrace) {
+    TempDir dir;
+    TerminalLaunch launch;
+    launch.directory = dir.path();
+    start(launch);
+    const std::string name = "a-rather-long-file-name-for-the-test.txt";
+    terminal_->type("read > " + name + enter);
+    EXPECT_EQ(server_->read_exact(4), "read");
+    for (int piece = 0; piece < 8; ++piece) {
+        server_->send(std::string(1023, 'r') + "\n");
+        std::this_thread::sleep_for(Millis(150));
+    }
+    ASSERT_TRUE(terminal_->wait_for("\r" + name + ": ")) << terminal_->screen();
+    terminal_->resize(30, 30);
+    const std::size_t resized_at = terminal_->screen().size();
+    for (int piece = 0; piece < 4; ++piece) {
+        server_->send(std::string(1023, 'r') + "\n");
+        std::this_thread::sleep_for(Millis(250));
+    }
+    terminal_->type(ctrl_c);
+    // Too narrow for a name beside the figures: the figures alone.
+    ASSERT_TRUE(terminal_->wait_for("\r0 B (Ctrl-C again quits)")) << terminal_->screen();
+    server_->send("Ok");
+    ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
+    finish();
+    // Each draw after the resize: one row of 29 cells at most, the figures whole.
+    const std::string after = terminal_->screen().substr(resized_at);
+    std::size_t draws = 0;
+    for (std::size_t at = after.find("\ra-r"); at != std::string::npos;
+         at = after.find("\ra-r", at + 1), ++draws) {
+        std::string drawn = after.substr(at + 1, after.find('\r', at + 1) - at - 1);
+        drawn = drawn.substr(0, drawn.find("^C"));  // the terminal's echo of the Ctrl-C
+        EXPECT_LE(drawn.find_last_not_of(' ') + 1, 29u) << drawn;
+        EXPECT_NE(drawn.find(" KiB, "), std::string::npos) << drawn;
+        EXPECT_NE(drawn.find("KiB/s"), std::string::npos) << drawn;
+    }
+    EXPECT_GT(draws, 0u) << terminal_->screen();
+    const std::vector<std::string> rows = rendered(terminal_->screen());
+    for (const std::string& row : rows)
+        EXPECT_EQ(row.find("KiB/s"), std::string::npos) << "left on screen: " << row;
+    EXPECT_EQ(dir.read(name).size(), 8u * 1024u + 4u * 1024u);
+}
+
 // The rest is read with the relay's state as it stood at the Ctrl-C: an
 // end marker begun before it ends the reply where it would have.
 struct EndRow {
@@ -139,7 +185,7 @@ TEST_F(CtrlCDuringAReply, ASecondOneEndsTheClientByTheSignal) {
     start();
     interrupt_after("read", "read", "part\n", "part\r\n");
     terminal_->type(ctrl_c);
-    EXPECT_EQ(terminal_->wait_exit(), -1) << "ended by a signal: " << terminal_->screen();
+    EXPECT_EQ(terminal_->wait_exit(), 128 + SIGINT) << terminal_->screen();
     EXPECT_TRUE(terminal_->mode().c_lflag & ICANON);
     EXPECT_TRUE(terminal_->mode().c_lflag & ECHO);
 }

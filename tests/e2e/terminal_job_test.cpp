@@ -11,7 +11,10 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <thread>
@@ -49,11 +52,14 @@ std::vector<std::string> sh_around_the_client(const std::string& script, int por
     return command;
 }
 
-// An interactive bash with job control, as a user has it, but with none of
+// An interactive shell with job control (bash, or dash, which gives the
+// terminal back to no mode of its own), as a user has it, but with none of
 // the user's own settings.
-TerminalLaunch interactive_shell() {
+TerminalLaunch interactive_shell(const std::string& shell = "bash") {
     TerminalLaunch launch;
-    launch.command = {"bash", "--norc", "--noprofile", "-i"};
+    launch.command = shell == "bash"
+                         ? std::vector<std::string>{"bash", "--norc", "--noprofile", "-i"}
+                         : std::vector<std::string>{shell, "-i"};
     launch.environment = {"PS1=shell$ ", "HISTFILE=/dev/null", "INPUTRC=/dev/null",
                           "CONSOLE_CLIENT_HISTORY="};
     return launch;
@@ -175,6 +181,249 @@ TEST_F(WithAShellAround, NoStatusLineWhereTheInputIsNotATerminal) {
     EXPECT_EQ(terminal_->wait_exit(), 0);
     EXPECT_EQ(terminal_->screen().find("out.txt: "), std::string::npos) << terminal_->screen();
     EXPECT_EQ(dir.read("out.txt").size(), 12u * 1000u);
+}
+
+// The client alone among the shell's children.
+pid_t client_in(pid_t shell) {
+    const std::vector<pid_t> children = children_of(shell);
+    return children.size() == 1 ? children[0] : -1;
+}
+
+// Under dash, which gives the terminal back to no mode of its own, a
+// signal at the prompt that has no handler of the editor's own left the
+// editor's mode behind.
+struct SignalRow {
+    const char* label;
+    int signal;
+};
+
+void PrintTo(const SignalRow& row, std::ostream* out) {
+    *out << row.label;
+}
+
+class ASignalAtThePrompt : public WithAShellAround,
+                           public ::testing::WithParamInterface<SignalRow> {};
+
+TEST_P(ASignalAtThePrompt, LeavesTheTerminalInTheUsersMode) {
+    const int signal = GetParam().signal;
+    TempDir dir;  // for a core dump, were one made
+    TerminalLaunch launch = interactive_shell("dash");
+    launch.directory = dir.path();
+    start_in(launch, "ulimit -c 0; " + client_line(listener_.port()) + "; echo \"status $?\"");
+    terminal_->type("half typed");
+    ASSERT_TRUE(terminal_->wait_for("half typed")) << terminal_->screen();
+    ::kill(client_in(terminal_->pid()), signal);
+    ASSERT_TRUE(terminal_->wait_for("status " + std::to_string(128 + signal)))
+        << terminal_->screen();
+    EXPECT_TRUE(terminal_->mode().c_lflag & ICANON) << "the terminal is back in its line mode";
+    EXPECT_TRUE(terminal_->mode().c_lflag & ECHO);
+    terminal_->type("exit 0" + enter);
+    EXPECT_EQ(terminal_->wait_exit(), 0);
+}
+
+const SignalRow signal_rows[] = {
+    {"SIGUSR1", SIGUSR1},
+    {"SIGUSR2", SIGUSR2},
+    {"SIGALRM", SIGALRM},
+    {"SIGVTALRM", SIGVTALRM},
+    {"SIGPROF", SIGPROF},
+    {"SIGPIPE", SIGPIPE},
+    {"SIGXCPU", SIGXCPU},
+    {"SIGPWR", SIGPWR},
+    {"a real-time signal", SIGRTMIN + 1},
+    // SIGILL: a fault that the sanitizers leave to the client.
+    {"a fault signal sent", SIGILL},
+};
+INSTANTIATE_TEST_SUITE_P(Dash, ASignalAtThePrompt, ::testing::ValuesIn(signal_rows),
+                         row_name<SignalRow>);
+
+// The modes the user set before the client started are the ones it leaves
+// when it ends during a reply, not the editor's idea of a line mode.
+struct EndDuringAReply {
+    const char* label;
+    std::function<void(Terminal&, pid_t client)> end;
+    std::string then;  // what the shell shows once the client has ended
+};
+
+void PrintTo(const EndDuringAReply& row, std::ostream* out) {
+    *out << row.label;
+}
+
+class EndingDuringAReply : public WithAShellAround,
+                           public ::testing::WithParamInterface<EndDuringAReply> {};
+
+TEST_P(EndingDuringAReply, LeavesTheModesTheUserSet) {
+    start_in(interactive_shell("dash"), "stty -echoctl noflsh -iexten echonl; " +
+                                            client_line(listener_.port()) + "; echo \"status $?\"");
+    terminal_->type("read" + enter);
+    EXPECT_EQ(server_->read_exact(4), "read");
+    server_->send("part\n");
+    ASSERT_TRUE(terminal_->wait_for("part\r\n")) << terminal_->screen();
+    GetParam().end(*terminal_, client_in(terminal_->pid()));
+    ASSERT_TRUE(terminal_->wait_for(GetParam().then)) << terminal_->screen();
+    const termios mode = terminal_->mode();
+    EXPECT_FALSE(mode.c_lflag & ECHOCTL);
+    EXPECT_TRUE(mode.c_lflag & NOFLSH);
+    EXPECT_FALSE(mode.c_lflag & IEXTEN);
+    EXPECT_TRUE(mode.c_lflag & ECHONL);
+    terminal_->type("exit 0" + enter);
+    EXPECT_EQ(terminal_->wait_exit(), 0);
+}
+
+const EndDuringAReply ending_rows[] = {
+    {"Ctrl-C twice",
+     [](Terminal& terminal, pid_t) {
+         terminal.type(ctrl_c);
+         ASSERT_TRUE(terminal.wait_for("Skipping the rest of the reply")) << terminal.screen();
+         terminal.type(ctrl_c);
+     },
+     // The shell gives up the rest of a command line that Ctrl-C ended.
+     "\nshell$ "},
+    {"SIGTERM", [](Terminal&, pid_t client) { ::kill(client, SIGTERM); },
+     "status " + std::to_string(128 + SIGTERM) + "\r\nshell$ "},
+};
+INSTANTIATE_TEST_SUITE_P(Dash, EndingDuringAReply, ::testing::ValuesIn(ending_rows),
+                         row_name<EndDuringAReply>);
+
+// The line is drawn again once, on resuming from a stop, in the
+// foreground: not when the client goes on in the background, nor for a
+// SIGCONT to a client that never stopped.
+struct ResumeRow {
+    const char* label;
+    std::string shell;
+    std::function<void(WithAShellAround&)> between;  // after "abc" is typed
+};
+
+void PrintTo(const ResumeRow& row, std::ostream* out) {
+    *out << row.label;
+}
+
+class Resuming : public WithAShellAround, public ::testing::WithParamInterface<ResumeRow> {
+public:
+    Terminal& terminal() { return *terminal_; }
+};
+
+TEST_P(Resuming, DrawsTheLineOnceInTheForeground) {
+    if (valgrind_client())
+        GTEST_SKIP() << "Valgrind does not stop a process at the SIGTSTP it raises itself";
+    start_in(interactive_shell(GetParam().shell), client_line(listener_.port()));
+    ASSERT_TRUE(terminal_->wait_for_editor());
+    terminal_->type("abc");
+    ASSERT_TRUE(terminal_->wait_for("abc")) << terminal_->screen();
+    GetParam().between(*this);
+    ASSERT_TRUE(terminal_->wait_for_editor());
+    command("d" + enter, "abcd");
+    const std::vector<std::string> rows = rendered(terminal_->screen());
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "Ok> abcd"), 1) << terminal_->screen();
+    for (const std::string& row : rows)
+        EXPECT_EQ(row.find("abcOk>"), std::string::npos) << row;
+    terminal_->type(ctrl_d);
+    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    terminal_->type("exit" + enter);
+    EXPECT_EQ(terminal_->wait_exit(), 0);
+}
+
+// Whether `pid` is stopped, as the system tells its state.
+bool is_stopped(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string line((std::istreambuf_iterator<char>(stat)),
+                           std::istreambuf_iterator<char>());
+    const std::size_t name_end = line.rfind(')');
+    return name_end != std::string::npos && line.compare(name_end, 3, ") T") == 0;
+}
+
+void stop_then_bg_then_fg(WithAShellAround& test) {
+    Terminal& terminal = static_cast<Resuming&>(test).terminal();
+    const pid_t client = client_in(terminal.pid());
+    terminal.type(ctrl_z);
+    ASSERT_TRUE(terminal.wait_for("shell$ ")) << terminal.screen();
+    terminal.type("bg" + enter);
+    ASSERT_TRUE(terminal.wait_for("shell$ ")) << terminal.screen();
+    // Going on in the background, the client stops again by itself: a fg
+    // typed before it has would find it running, and bash would then not
+    // continue it when it stops.
+    const auto deadline = std::chrono::steady_clock::now() + hard_limit;
+    while (!is_stopped(client) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(Millis(5));
+    ASSERT_TRUE(is_stopped(client)) << terminal.screen();
+    terminal.type("fg" + enter);
+    ASSERT_TRUE(terminal.wait_for("Ok> abc")) << terminal.screen();
+}
+
+void continue_a_client_never_stopped(WithAShellAround& test) {
+    Terminal& terminal = static_cast<Resuming&>(test).terminal();
+    ::kill(client_in(terminal.pid()), SIGCONT);
+}
+
+const ResumeRow resume_rows[] = {
+    {"bash: Ctrl-Z, bg, fg", "bash", stop_then_bg_then_fg},
+    {"dash: Ctrl-Z, bg, fg", "dash", stop_then_bg_then_fg},
+    {"bash: SIGCONT to a client never stopped", "bash", continue_a_client_never_stopped},
+    {"dash: SIGCONT to a client never stopped", "dash", continue_a_client_never_stopped},
+};
+INSTANTIATE_TEST_SUITE_P(Shells, Resuming, ::testing::ValuesIn(resume_rows), row_name<ResumeRow>);
+
+// A resize while the client is stopped goes to the shell: it is taken once
+// the client goes on.
+TEST_F(WithAShellAround, AResizeWhileStoppedIsTakenAfterFg) {
+    if (valgrind_client())
+        GTEST_SKIP() << "Valgrind does not stop a process at the SIGTSTP it raises itself";
+    start_in(interactive_shell(), client_line(listener_.port()));
+    ASSERT_TRUE(terminal_->wait_for_editor());
+    terminal_->type(ctrl_z);
+    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    terminal_->resize(30, 20);
+    terminal_->type("fg" + enter);
+    ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
+    ASSERT_TRUE(terminal_->wait_for_editor());
+    terminal_->type(std::string(16, 'a') + std::string(24, 'b'));
+    // The editor breaks the line where the terminal of 20 columns ends.
+    EXPECT_TRUE(terminal_->wait_for(std::string(16, 'a') + " \b")) << terminal_->screen();
+    terminal_->type(ctrl_u + ctrl_d);
+    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    terminal_->type("exit" + enter);
+    EXPECT_EQ(terminal_->wait_exit(), 0);
+}
+
+// A reply into a file that goes on in the background (Ctrl-Z, bg) draws no
+// status line over the shell's.
+TEST_F(WithAShellAround, TheStatusLineIsNotDrawnInTheBackground) {
+    if (valgrind_client())
+        GTEST_SKIP() << "Valgrind does not stop a process at the SIGTSTP it raises itself";
+    TempDir dir;
+    TerminalLaunch launch = interactive_shell();
+    launch.directory = dir.path();
+    start_in(launch, client_line(listener_.port()));
+    terminal_->type("read > out.txt" + enter);
+    EXPECT_EQ(server_->read_exact(4), "read");
+    const auto send_pieces = [this](int count) {
+        for (int piece = 0; piece < count; ++piece) {
+            server_->send(std::string(1023, 'r') + "\n");
+            std::this_thread::sleep_for(Millis(150));
+        }
+    };
+    send_pieces(8);
+    ASSERT_TRUE(terminal_->wait_for("\rout.txt: ")) << terminal_->screen();
+    terminal_->type(ctrl_z);
+    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    terminal_->type("bg" + enter);
+    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    const std::size_t in_the_background = terminal_->screen().size();
+    send_pieces(4);
+    const auto deadline = std::chrono::steady_clock::now() + hard_limit;
+    while (dir.read("out.txt").size() < 12u * 1024u && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(Millis(5));
+    EXPECT_EQ(dir.read("out.txt").size(), 12u * 1024u);
+    EXPECT_EQ(terminal_->screen().find("out.txt: ", in_the_background), std::string::npos)
+        << terminal_->screen();
+    server_->send("Ok");
+    terminal_->type("fg" + enter);
+    ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
+    ASSERT_TRUE(terminal_->wait_for_editor());
+    terminal_->type(ctrl_d);
+    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    terminal_->type("exit" + enter);
+    EXPECT_EQ(terminal_->wait_exit(), 0);
 }
 
 }  // namespace

@@ -299,9 +299,30 @@ const InterruptRow interrupt_rows[] = {
     {"a half typed line", "half typed", "half typed", ctrl_c, "x" + enter, "x"},
     {"an Escape held for what follows", "\x1b", "", ctrl_c, "bulk 1" + enter, "bulk 1"},
     {"keys in the same read as the Ctrl-C", "abc", "abc", ctrl_c + "help" + enter, "", "help"},
+    {"a history search", ctrl_r + "x", "bck?x", ctrl_c, "y" + enter, "y"},
 };
 INSTANTIATE_TEST_SUITE_P(AtTheTerminal, CtrlCAtThePrompt, ::testing::ValuesIn(interrupt_rows),
                          row_name<InterruptRow>);
+
+// The client at the terminal is a session's leader, a process group that
+// no shell can continue (as under tmux, script or ssh -t): the system
+// throws a stop away, and Ctrl-Z has no visible effect.
+TEST_F(AtTheTerminal, CtrlZWhereTheClientCannotBeStoppedChangesNothing) {
+    if (valgrind_client())
+        GTEST_SKIP() << "Valgrind does not stop a process at the SIGTSTP it raises itself";
+    start();
+    terminal_->type("abc");
+    ASSERT_TRUE(terminal_->wait_for("abc")) << terminal_->screen();
+    terminal_->type(ctrl_z);
+    // Its handler runs at once; a key typed while it gives the terminal
+    // back would be echoed by the terminal itself.
+    std::this_thread::sleep_for(Millis(100));
+    ASSERT_TRUE(terminal_->wait_for_editor());
+    command(left + "X" + enter, "abXc");
+    finish();
+    EXPECT_EQ(terminal_->screen().find("^[[D"), std::string::npos)
+        << "the terminal's own line mode echoed the key: " << terminal_->screen();
+}
 
 TEST_F(AtTheTerminal, HistoryLastsBetweenRunsInAPrivateFile) {
     TempDir dir;

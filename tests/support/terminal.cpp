@@ -119,6 +119,8 @@ int Terminal::wait_exit() {
     ended_ = true;
     while (read_screen()) {
     }
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -46,6 +46,8 @@ public:
     bool wait_for(const std::string& text);
     // Waits for the end of the run, reading the screen meanwhile as a
     // terminal does: a client whose output is not read may wait for it.
+    // Returns the exit status, or 128 + the signal that ended the run, or
+    // -1 for a run still going at the limit.
     int wait_exit();
     // Everything written to the terminal so far, as it was written.
     const std::string& screen() const { return screen_; }
