@@ -1,11 +1,274 @@
-// On Windows the console itself edits the line being typed and keeps this
-// run's history: lines are read plainly.
+// The line editor at the Windows console, over its input events: the keys
+// of the POSIX terminal's editor, characters as the console's code page
+// has them (one that it cannot encode is refused with a bell, rather than
+// sent as "?"), Ctrl-C to drop the line being typed, file names completed
+// after ">", a history that lasts between runs, and the line drawn again
+// when the window is resized. The console's mode is the editor's only while
+// a line is edited.
+#include "client/terminal/code_page_windows.h"
+#include "client/terminal/columns.h"
+#include "client/terminal/console_control_windows.h"
+#include "client/terminal/console_keys_windows.h"
+#include "client/terminal/console_line_windows.h"
+#include "client/terminal/file_completion.h"
+#include "client/terminal/history_file.h"
 #include "client/terminal/line_editor.h"
+#include "client/terminal/line_model.h"
+#include "net/texts.h"
+#include "os/console.h"
+
+#include <windows.h>
+
+#include <mutex>
+#include <ostream>
 
 namespace client {
+namespace {
 
-std::unique_ptr<LineReader> editor_of_this_build(std::ostream&) {
-    return nullptr;
+DWORD mode_of(HANDLE input) {
+    DWORD mode = 0;
+    GetConsoleMode(input, &mode);
+    return mode;
+}
+
+// The editor's mode for as long as it lives: every key as an event (no
+// line of the console's own, no echo, Ctrl-C as a key), and resizes told.
+// The user's choice of quick edit (selecting with the mouse) stays.
+class EditorMode {
+public:
+    EditorMode(HANDLE input, DWORD user_mode) : input_(input), user_mode_(user_mode) {
+        const DWORD kept = ENABLE_EXTENDED_FLAGS | ENABLE_QUICK_EDIT_MODE | ENABLE_INSERT_MODE;
+        SetConsoleMode(input_, (user_mode & kept) | ENABLE_WINDOW_INPUT);
+    }
+    ~EditorMode() { SetConsoleMode(input_, user_mode_); }
+    EditorMode(const EditorMode&) = delete;
+    EditorMode& operator=(const EditorMode&) = delete;
+
+private:
+    HANDLE input_;
+    DWORD user_mode_;
+};
+
+// Says that a line is being edited, for as long as it lives.
+class Editing {
+public:
+    explicit Editing(ConsoleControl& control) : control_(control) { control_.editing(true); }
+    ~Editing() { control_.editing(false); }
+    Editing(const Editing&) = delete;
+    Editing& operator=(const Editing&) = delete;
+
+private:
+    ConsoleControl& control_;
+};
+
+void ring_bell(HANDLE output) {
+    DWORD written = 0;
+    WriteConsoleW(output, L"\a", 1, &written, nullptr);
+}
+
+class ConsoleEditor : public LineReader {
+public:
+    explicit ConsoleEditor(std::ostream& console);
+
+    bool read_line(std::string_view prompt, std::string& line) override;
+
+private:
+    enum class Outcome { editing, accepted, ended };
+
+    Outcome edit_line();
+    Outcome take(const INPUT_RECORD& record);
+    Outcome take(const Typed& typed);
+    void insert(char32_t unit);
+    void complete();
+    void interrupted();
+    void begin_line(const std::u32string& prompt);
+    void remember(const std::string& line);
+    void show_warning();
+
+    std::ostream& console_;
+    HANDLE input_;
+    HANDLE output_;
+    DWORD user_mode_;
+    const unsigned code_page_;
+    ConsoleControl control_;
+    HistoryFile history_file_;
+    LineModel line_;
+    ConsoleLine view_;
+    char32_t high_surrogate_ = 0;  // the first half of a character, until its second comes
+    std::string last_tab_;         // the line before the cursor after a Tab that fit several names
+    std::string accepted_;
+};
+
+ConsoleEditor::ConsoleEditor(std::ostream& console)
+    : console_(console),
+      input_(GetStdHandle(STD_INPUT_HANDLE)),
+      output_(GetStdHandle(STD_OUTPUT_HANDLE)),
+      user_mode_(mode_of(input_)),
+      code_page_(console_code_page()),
+      control_(input_, user_mode_),
+      history_file_(history_location_from_environment()),
+      view_(output_) {
+    for (const std::string& line : history_file_.lines())
+        line_.add_to_history(decoded(line, code_page_));
+}
+
+void ConsoleEditor::show_warning() {
+    const std::string warning = history_file_.take_warning();
+    if (!warning.empty())
+        console_ << warning << '\n';
+}
+
+bool ConsoleEditor::read_line(std::string_view prompt, std::string& line) {
+    show_warning();
+    // The prompt's last line is the editor's to draw again ("\nOk> " shows
+    // its newline on the console first).
+    const std::size_t last_line = prompt.rfind('\n') + 1;  // 0 when there is none
+    if (!(console_ << prompt.substr(0, last_line)).flush())
+        return false;  // a console that cannot be written ends the input
+    EditorMode mode(input_, user_mode_);
+    Editing editing(control_);
+    begin_line(decoded(prompt.substr(last_line), code_page_));
+    if (edit_line() == Outcome::ended)
+        return false;
+    line = std::move(accepted_);
+    return true;
+}
+
+void ConsoleEditor::begin_line(const std::u32string& prompt) {
+    view_.begin(prompt);
+    view_.draw(line_);
+}
+
+ConsoleEditor::Outcome ConsoleEditor::edit_line() {
+    const HANDLE waits[] = {input_, control_.interrupted()};
+    for (;;) {
+        const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+        if (woken == WAIT_OBJECT_0 + 1) {
+            interrupted();
+            continue;
+        }
+        INPUT_RECORD records[64];
+        DWORD count = 0;
+        if (woken != WAIT_OBJECT_0 || !ReadConsoleInputW(input_, records, 64, &count))
+            return Outcome::ended;
+        for (DWORD i = 0; i < count; ++i) {
+            const Outcome outcome = take(records[i]);
+            if (outcome != Outcome::editing)
+                return outcome;  // what follows is left for the next line
+        }
+    }
+}
+
+ConsoleEditor::Outcome ConsoleEditor::take(const INPUT_RECORD& record) {
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+        view_.resized(line_);
+        return Outcome::editing;
+    }
+    if (record.EventType != KEY_EVENT)
+        return Outcome::editing;
+    const Typed typed = typed_key(record.Event.KeyEvent);
+    Outcome outcome = Outcome::editing;
+    for (WORD repeat = 0; repeat < record.Event.KeyEvent.wRepeatCount && outcome == Outcome::editing;
+         ++repeat)
+        outcome = take(typed);
+    return outcome;
+}
+
+ConsoleEditor::Outcome ConsoleEditor::take(const Typed& typed) {
+    switch (typed.kind) {
+        case Typed::Kind::nothing:
+        case Typed::Kind::search:
+            return Outcome::editing;
+        case Typed::Kind::character:
+            insert(typed.character);
+            break;
+        case Typed::Kind::edit:
+            line_.apply(typed.edit);
+            break;
+        case Typed::Kind::complete:
+            complete();
+            break;
+        case Typed::Kind::interrupt:
+            interrupted();
+            return Outcome::editing;
+        case Typed::Kind::end:
+            if (line_.text().empty()) {
+                view_.finish(line_);
+                return Outcome::ended;
+            }
+            line_.apply(Edit::delete_forward);
+            break;
+        case Typed::Kind::accept: {
+            view_.finish(line_);
+            accepted_ = encoded(line_.accept(), code_page_).value_or(std::string());
+            remember(accepted_);
+            return Outcome::accepted;
+        }
+    }
+    view_.draw(line_);
+    return Outcome::editing;
+}
+
+// A character whose second half has not come yet is held; one that the
+// code page has no form for is refused.
+void ConsoleEditor::insert(char32_t unit) {
+    char32_t character = unit;
+    if (unit >= 0xD800 && unit < 0xDC00) {
+        high_surrogate_ = unit;
+        return;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        if (!high_surrogate_)
+            return;
+        character = 0x10000 + ((high_surrogate_ - 0xD800) << 10) + (unit - 0xDC00);
+    }
+    high_surrogate_ = 0;
+    if (!encoded(std::u32string(1, character), code_page_) || !line_.insert(character))
+        ring_bell(output_);
+}
+
+// A Tab becomes what it does: a tab, the rest of a file name, or the list
+// of the names that fit. Text goes into the line as text, never as keys.
+void ConsoleEditor::complete() {
+    const std::optional<std::string> before =
+        encoded(line_.text().substr(0, line_.cursor()), code_page_);
+    if (!before) {
+        ring_bell(output_);
+        return;
+    }
+    const Completion completion = complete_at_tab(*before, *before == last_tab_);
+    // A second Tab where several names fit lists them, as a shell does.
+    last_tab_ = completion.several ? *before + completion.insert : std::string();
+    if (!completion.choices.empty()) {
+        view_.finish(line_);
+        console_ << in_columns(completion.choices, os::terminal_columns());
+        console_.flush();
+        begin_line(decoded(texts::ok_prompt, code_page_));
+        return;
+    }
+    line_.insert(decoded(completion.insert, code_page_));
+    if (completion.insert.empty() || completion.several)
+        ring_bell(output_);  // nothing fits, or nothing more in common
+}
+
+// Ctrl-C: the line typed so far is dropped, a fresh prompt stands.
+void ConsoleEditor::interrupted() {
+    view_.to_end(line_);
+    console_ << "^C\n";
+    console_.flush();
+    line_.drop();
+    begin_line(decoded(texts::ok_prompt, code_page_));
+}
+
+void ConsoleEditor::remember(const std::string& line) {
+    std::lock_guard<std::mutex> whole_lines(control_.between_writes());
+    history_file_.append(line);
+}
+
+}  // namespace
+
+std::unique_ptr<LineReader> editor_of_this_build(std::ostream& console) {
+    return std::make_unique<ConsoleEditor>(console);
 }
 
 }  // namespace client
