@@ -142,7 +142,11 @@ void ConsoleEditor::begin_line(const std::u32string& prompt) {
 ConsoleEditor::Outcome ConsoleEditor::edit_line() {
     const HANDLE waits[] = {input_, control_.interrupted()};
     for (;;) {
-        const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+        // What has come is read at once; the wait is for what has not.
+        DWORD waiting = 0;
+        if (!GetNumberOfConsoleInputEvents(input_, &waiting))
+            return Outcome::ended;
+        const DWORD woken = waiting ? WAIT_OBJECT_0 : WaitForMultipleObjects(2, waits, FALSE, INFINITE);
         if (woken == WAIT_OBJECT_0 + 1) {
             interrupted();
             continue;

@@ -22,10 +22,11 @@ const std::string up = "\x1b[A", down = "\x1b[B", right = "\x1b[C", left = "\x1b
                   ctrl_r = "\x12", ctrl_u = "\x15", ctrl_z = "\x1a", alt_x = "\x1bx";
 }  // namespace keys
 
-// The Windows build edits lines through the Windows console, which a
-// pseudo-terminal under Wine is not.
+// The Windows build edits lines at the Windows console, which Wine draws
+// with cursor moves of its own: its tests read the screen instead
+// (windows_console_test.cpp).
 inline const char* const windows_terminal =
-    "the Windows console's own line editing is not on a pty";
+    "the Windows console is drawn otherwise: windows_console_test covers it";
 
 // Why this build's lines cannot be edited at a pseudo-terminal; null when
 // they can.
