@@ -1,6 +1,5 @@
 #include "client/reply_relay.h"
 
-#include "net/client_socket.h"
 #include "net/texts.h"
 
 #include <algorithm>
@@ -42,7 +41,7 @@ char* first_nul(char* from, char* end) {
 // else is being followed, each is text to write whole and changes nothing.
 // Returns where the first other chunk begins.
 char* skip_plain_chunks(char* chunk, const char* limit) {
-    constexpr std::size_t n = net::Socket::max_chunk;
+    constexpr std::size_t n = net::ReadAhead::chunk;
     while (static_cast<std::size_t>(limit - chunk) >= n && chunk[n - 1] != ok_first &&
            !(chunk[n - 1] == ok_last && chunk[n - 2] == ok_first))
         chunk += n;
@@ -138,7 +137,7 @@ std::size_t ReplyRelay::take_run(char* run, std::size_t size) {
                 break;
         }
         char* const chunk_end =
-            chunk + std::min(net::Socket::max_chunk, static_cast<std::size_t>(end - chunk));
+            chunk + std::min(net::ReadAhead::chunk, static_cast<std::size_t>(end - chunk));
         const Output taken = step(
             std::string_view(chunk, static_cast<std::size_t>(std::min(nul, chunk_end) - chunk)));
         if (taken.held_o)
@@ -157,30 +156,6 @@ void ReplyRelay::abandon() {
     if (after_o_ && holds_back_o_)
         emit(out_, &ok_first, 1);
     after_o_ = false;
-}
-
-// Each run of received bytes is taken whole: what it brings leaves in one
-// write, straight from the socket's read-ahead buffer.
-ReplyEnd relay_reply(net::ClientSocket& server, std::ostream& destination, DestinationKind kind) {
-    ReplyRelay relay(destination, kind);
-    server.set_receive_size(kind == DestinationKind::file ? file_receive_size
-                                                          : console_receive_size);
-    while (!relay.finished()) {
-        char* run = nullptr;
-        std::size_t size = 0;
-        try {
-            size = server.receive_run(run);
-        } catch (const net::SocketException& lost) {
-            relay.abandon();
-            return {{}, lost};
-        }
-        if (size == 0) {
-            relay.abandon();
-            return {};
-        }
-        server.hand_out(relay.take_run(run, size));
-    }
-    return {relay.prompt(), std::nullopt};
 }
 
 }  // namespace client

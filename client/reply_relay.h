@@ -9,10 +9,6 @@
 #include <string>
 #include <string_view>
 
-namespace net {
-class ClientSocket;
-}
-
 namespace client {
 
 // What a reply's destination is: the console, or a file of its own.
@@ -94,7 +90,32 @@ struct ReplyEnd {
 
 // Receives one whole reply from `server` into `destination`. A failed
 // receive ends the relay, since the connection is gone, once whatever was
-// held back has been written.
-ReplyEnd relay_reply(net::ClientSocket& server, std::ostream& destination, DestinationKind kind);
+// held back has been written. Each run of received bytes is taken whole:
+// what it brings leaves in one write, straight from the read-ahead buffer.
+// `server` is the client's socket (net::ClientSocket), or a stand-in with
+// its receive_run, hand_out and set_receive_size, which the tests drive
+// with bytes that arrive as a script says.
+template <class Server>
+ReplyEnd relay_reply(Server& server, std::ostream& destination, DestinationKind kind) {
+    ReplyRelay relay(destination, kind);
+    server.set_receive_size(kind == DestinationKind::file ? file_receive_size
+                                                          : console_receive_size);
+    while (!relay.finished()) {
+        char* run = nullptr;
+        std::size_t size = 0;
+        try {
+            size = server.receive_run(run);
+        } catch (const net::SocketException& lost) {
+            relay.abandon();
+            return {{}, lost};
+        }
+        if (size == 0) {
+            relay.abandon();
+            return {};
+        }
+        server.hand_out(relay.take_run(run, size));
+    }
+    return {relay.prompt(), std::nullopt};
+}
 
 }  // namespace client

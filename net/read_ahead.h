@@ -35,7 +35,10 @@ public:
     static constexpr std::size_t chunk = 500;
     // The most the read-ahead holds, and so the largest receive.
     static constexpr std::size_t capacity = 1'000'000;
-    static_assert(capacity % chunk == 0, "the read-ahead holds whole chunks");
+    // What a receive asks for until set_receive_size() says otherwise.
+    static constexpr std::size_t default_receive_size = 64'000;
+    static_assert(capacity % chunk == 0 && default_receive_size % chunk == 0,
+                  "a receive that comes back full must end where a chunk ends");
 
     // Why no bytes could be had.
     enum class Failure { none, closed, failed, interrupted };
@@ -80,7 +83,7 @@ private:
 
     ByteSource& source_;
     std::function<bool()> wait_hook_;
-    std::size_t receive_size_ = 64'000;
+    std::size_t receive_size_ = default_receive_size;
     // Held: [begin_, end_) of buffer_. Receives into nothing held land at
     // origin_, at least one byte in, so that there is always a spare byte
     // before the first byte not handed out.

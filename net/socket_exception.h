@@ -12,6 +12,7 @@ public:
     explicit SocketException(std::string message, int error = 0)
         : message_(std::move(message)), error_(error) {}
     SocketException(const SocketException&) = default;
+    SocketException& operator=(const SocketException&) = default;
 
     std::string description() const { return message_; }
     int error() const { return error_; }

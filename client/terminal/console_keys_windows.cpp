@@ -6,12 +6,17 @@ namespace {
 constexpr DWORD ctrl_keys = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
 constexpr DWORD alt_keys = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
 
-Typed edit(Edit e) {
-    return {Typed::Kind::edit, 0, e};
+Typed of(Key key) {
+    Typed typed;
+    typed.kind = Typed::Kind::key;
+    typed.key = key;
+    return typed;
 }
 
 Typed of(Typed::Kind kind) {
-    return {kind, 0, Edit::left};
+    Typed typed;
+    typed.kind = kind;
+    return typed;
 }
 
 // Keys told by their virtual key code: those that bring no character, and
@@ -20,40 +25,57 @@ bool by_virtual_key(WORD vk, bool ctrl, bool alt, Typed& typed) {
     const bool word = ctrl || alt;
     switch (vk) {
         case VK_LEFT:
-            typed = edit(word ? Edit::word_left : Edit::left);
+            typed = of(word ? Key::word_left : Key::left);
             return true;
         case VK_RIGHT:
-            typed = edit(word ? Edit::word_right : Edit::right);
+            typed = of(word ? Key::word_right : Key::right);
             return true;
         case VK_UP:
-            typed = edit(Edit::older);
+            typed = of(Key::up);
             return true;
         case VK_DOWN:
-            typed = edit(Edit::newer);
+            typed = of(Key::down);
             return true;
         case VK_HOME:
-            typed = edit(Edit::home);
+            typed = of(Key::home);
             return true;
         case VK_END:
-            typed = edit(Edit::end);
+            typed = of(Key::end);
             return true;
         case VK_DELETE:
-            typed = edit(Edit::delete_forward);
+            typed = of(Key::delete_forward);
             return true;
         case VK_BACK:
-            typed = edit(word ? Edit::kill_alt_word_back : Edit::backspace);
+            typed = of(word ? Key::delete_word_back : Key::backspace);
             return true;
         case VK_ESCAPE:
-            typed = edit(Edit::clear);
+            typed = of(Key::escape);
             return true;
         case VK_RETURN:
-            typed = of(Typed::Kind::accept);
+            typed = of(Key::enter);
             return true;
         case VK_TAB:
-            typed = of(alt || ctrl ? Typed::Kind::nothing : Typed::Kind::complete);
+            typed = of(word ? Typed::Kind::nothing : Typed::Kind::complete);
             return true;
         default:
             return false;
+    }
+}
+
+// Alt and a letter, as the shells' consoles have them.
+Typed with_alt(char32_t c) {
+    switch (c) {
+        case 'b':
+        case 'B':
+            return of(Key::word_left);
+        case 'f':
+        case 'F':
+            return of(Key::word_right);
+        case 'd':
+        case 'D':
+            return of(Key::delete_word_forward);
+        default:
+            return {};
     }
 }
 
@@ -64,18 +86,20 @@ Typed by_control_character(char32_t c) {
         case 0x04:
         case 0x1A:
             return of(Typed::Kind::end);
-        case 0x12:
-            return of(Typed::Kind::search);
         case '\t':
             return of(Typed::Kind::complete);
-        case '\r':
-        case '\n':
-            return of(Typed::Kind::accept);
         default:
-            if (const std::optional<Edit> e = edit_for_control(c))
-                return edit(*e);
-            return of(Typed::Kind::nothing);
+            break;
     }
+    Key key;
+    if (control_key(c, key))
+        return of(key);
+    Typed typed;
+    if (const std::optional<Edit> edit = edit_for_control(c)) {
+        typed.kind = Typed::Kind::edit;
+        typed.edit = *edit;
+    }
+    return typed;
 }
 
 }  // namespace
@@ -93,14 +117,13 @@ Typed typed_key(const KEY_EVENT_RECORD& key) {
         return typed;
     if (c == 0)
         return {};
-    if (alt) {
-        if (const std::optional<Edit> e = edit_for_alt(c))
-            return edit(*e);
-        return {};
-    }
+    if (alt)
+        return with_alt(c);
     if (c < 0x20 || c == 0x7F)
         return by_control_character(c);
-    return {Typed::Kind::character, c, Edit::left};
+    typed.kind = Typed::Kind::character;
+    typed.character = c;
+    return typed;
 }
 
 }  // namespace client

@@ -44,15 +44,24 @@ void ConsoleLine::begin(const std::u32string& prompt) {
     prompt_cells_ = cells_of(prompt);
     start_ = screen_of(console_).dwCursorPosition;
     drawn_cells_ = 0;
+    drawn_below_ = 0;
 }
 
-void ConsoleLine::draw(const LineModel& line) {
+void ConsoleLine::draw(const LineModel& line, const std::u32string& below) {
     const std::size_t cells = prompt_cells_ + line.cells();
     const std::size_t blanks = drawn_cells_ > cells ? drawn_cells_ - cells : 0;
+    std::wstring text = prompt_ + to_utf16(line.text()) + std::wstring(blanks, L' ');
+    COORD expected = at(cells + blanks);  // where the text ends
+    if (!below.empty() || drawn_below_ > 0) {
+        const std::size_t below_cells = cells_of(below);
+        const std::size_t below_blanks = drawn_below_ > below_cells ? drawn_below_ - below_cells : 0;
+        text += L"\r\n" + to_utf16(below) + std::wstring(below_blanks, L' ');
+        expected = {static_cast<SHORT>(below_cells + below_blanks), static_cast<SHORT>(expected.Y + 1)};
+        drawn_below_ = below_cells;
+    }
     SetConsoleCursorPosition(console_, start_);
-    write(console_, prompt_ + to_utf16(line.text()) + std::wstring(blanks, L' '));
+    write(console_, text);
     // Where the text ended tells how far the screen scrolled under it.
-    const COORD expected = at(cells + blanks);
     const SHORT scrolled = expected.Y - screen_of(console_).dwCursorPosition.Y;
     start_.Y = static_cast<SHORT>(std::max(0, start_.Y - scrolled));
     SetConsoleCursorPosition(console_, at(prompt_cells_ + line.cells_before_cursor()));

@@ -17,8 +17,9 @@ public:
 
     // The prompt's last line begins here, at the cursor.
     void begin(const std::u32string& prompt);
-    // The prompt and `line` again, over what was drawn before.
-    void draw(const LineModel& line);
+    // The prompt and `line` again, over what was drawn before, and `below`
+    // on the row under them (the history search's prompt), or nothing.
+    void draw(const LineModel& line, const std::u32string& below = {});
     // The window's width changed: where the line begins is found anew from
     // the cursor, as the console has wrapped it again, and it is drawn.
     void resized(const LineModel& line);
@@ -35,6 +36,7 @@ private:
     std::size_t prompt_cells_ = 0;
     COORD start_{0, 0};
     std::size_t drawn_cells_ = 0;
+    std::size_t drawn_below_ = 0;  // the cells of the row below, while one is drawn
 };
 
 }  // namespace client

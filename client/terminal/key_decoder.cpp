@@ -72,6 +72,28 @@ const std::pair<std::string_view, Key> known_keys[] = {
     {"\x1b[5C", Key::word_right},
     {"\x1bOc", Key::word_right},
     {"\x1b\x1b[C", Key::word_right},
+    // Alt and a letter, as the shells' consoles have them.
+    {"\033b", Key::word_left},
+    {"\033B", Key::word_left},
+    {"\033f", Key::word_right},
+    {"\033F", Key::word_right},
+    {"\033d", Key::delete_word_forward},
+    {"\033D", Key::delete_word_forward},
+    {"\x1b\x7f", Key::delete_word_back},  // Alt-Backspace
+    {"\x1b\b", Key::delete_word_back},    // the same where Backspace is Ctrl-H
+};
+
+const std::pair<char32_t, Key> control_keys[] = {
+    {U'\x15', Key::delete_to_start},
+    {U'\x0b', Key::delete_to_end},
+    {U'\x17', Key::delete_word_back},
+    {U'\x12', Key::search_older},
+    {U'\x7f', Key::backspace},
+    {U'\b', Key::backspace},
+    {U'\r', Key::enter},
+    {U'\n', Key::enter},
+    {U'\a', Key::cancel},
+    {U'\x1b', Key::escape},
 };
 
 // The form the editor binds for a complete escape sequence; empty for one
@@ -89,13 +111,35 @@ std::string canonical_key(std::string_view sequence) {
 
 }  // namespace
 
+bool control_key(char32_t character, Key& key) {
+    for (const auto& [control, named] : control_keys)
+        if (character == control) {
+            key = named;
+            return true;
+        }
+    return false;
+}
+
 std::string form_of(Key key) {
     return {key_lead_in, static_cast<char>('a' + static_cast<int>(key))};
+}
+
+bool key_of_form(std::u32string_view form, Key& key) {
+    constexpr char32_t last = U'a' + static_cast<char32_t>(Key::escape);
+    if (form.size() != 2 || form[0] != static_cast<char32_t>(key_lead_in) || form[1] < U'a' ||
+        form[1] > last)
+        return false;
+    key = static_cast<Key>(form[1] - U'a');
+    return true;
 }
 
 void KeyDecoder::finish_sequence(std::string& out) {
     if (!overlong_)
         out += canonical_key(sequence_);
+    reset();
+}
+
+void KeyDecoder::reset() {
     sequence_.clear();
     overlong_ = false;
 }
@@ -116,8 +160,7 @@ void KeyDecoder::feed(unsigned char byte, std::string& out) {
     }
     if (sequence_.size() > 1 && breaks(sequence_, byte)) {
         // The sequence is dropped; the byte starts afresh.
-        sequence_.clear();
-        overlong_ = false;
+        reset();
         feed(byte, out);
         return;
     }

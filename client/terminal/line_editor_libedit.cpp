@@ -7,6 +7,7 @@
 #include "client/terminal/encoding.h"
 #include "client/terminal/file_completion.h"
 #include "client/terminal/history_file.h"
+#include "client/terminal/history_search.h"
 #include "client/terminal/key_decoder.h"
 #include "client/terminal/line_editor.h"
 #include "client/terminal/prompt_signals.h"
@@ -19,12 +20,40 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cwchar>
+#include <cwctype>
+#include <optional>
 #include <ostream>
+#include <vector>
 
 namespace client {
 namespace {
+
+// Pushed back by the history search, so that the editor calls it again for
+// the next key once it has drawn the search: a form that no key has.
+const wchar_t search_goes_on[] = L"\x18~";
+
+// A character's bytes in the user's encoding; none where it has none.
+std::string bytes_of(wchar_t character) {
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const std::size_t length = std::wcrtomb(bytes, character, &state);
+    return length == static_cast<std::size_t>(-1) ? std::string() : std::string(bytes, length);
+}
+
+// One key as the editor reads it: a key's form (Ctrl-X and a letter), and
+// Alt with a character, come in two characters. False when the read fails.
+bool read_key(EditLine* editor, std::u32string& pressed) {
+    wchar_t read = 0;
+    do {
+        if (el_wgetc(editor, &read) != 1)
+            return false;
+        pressed += static_cast<char32_t>(read);
+    } while (pressed.size() == 1 && (pressed[0] == U'\x18' || pressed[0] == U'\x1b'));
+    return true;
+}
 
 class LineEditor : public LineReader {
 public:
@@ -46,6 +75,8 @@ private:
         return of(editor).next_character(*character);
     }
     static unsigned char complete(EditLine* editor, int) { return of(editor).complete_here(); }
+    static unsigned char search(EditLine* editor, int) { return of(editor).start_search(); }
+    static unsigned char search_key(EditLine* editor, int) { return of(editor).next_search_key(); }
 
     void load_history();
     void bind_keys();
@@ -54,6 +85,12 @@ private:
     bool decode(wchar_t& character);
     void take_terminal_again();
     unsigned char complete_here();
+    unsigned char start_search();
+    unsigned char show_search(bool bell);
+    unsigned char next_search_key();
+    unsigned char end_search();
+    std::vector<std::string> history_lines();
+    void put_line(const std::string& text, std::size_t cursor, const std::string& below);
     void remember(const std::string& line);
     void show_warning();
 
@@ -68,7 +105,8 @@ private:
     std::mbstate_t shift_state_{};
     bool in_character_ = false;  // the bytes of a character begun are in shift_state_
     std::string last_tab_;       // the line before the cursor after a Tab that fit several names
-    PromptSignals* signals_ = nullptr;  // while a line is being edited
+    std::optional<HistorySearch> search_;  // while Ctrl-R searches
+    PromptSignals* signals_ = nullptr;     // while a line is being edited
     bool interrupted_ = false;
 };
 
@@ -79,8 +117,9 @@ LineEditor::LineEditor(std::ostream& console)
     editor_ = el_init("console-client", stdin, stdout, stderr);
     history_ = history_init();
     load_history();
-    // The editor's own signal handling is left off: it passes each signal
-    // on to the whole process group. PromptSignals handles them instead.
+    // The editor's own signal handling (EL_SIGNAL) stays off, as it is
+    // unless asked for: it would pass each signal on to the whole process
+    // group. PromptSignals handles them instead.
     el_set(editor_, EL_EDITOR, "emacs");
     el_set(editor_, EL_HIST, history, history_);
     el_set(editor_, EL_CLIENTDATA, this);
@@ -120,7 +159,8 @@ void LineEditor::bind_keys() {
         {form_of(Key::delete_forward), "ed-delete-next-char"},
         {form_of(Key::word_left), "ed-prev-word"},
         {form_of(Key::word_right), "em-next-word"},
-        {"^R", "em-inc-search-prev"},
+        {form_of(Key::delete_word_forward), "em-delete-next-word"},
+        {form_of(Key::delete_word_back), "ed-delete-prev-word"},
         {"^U", "vi-kill-line-prev"},  // from the cursor back, as at every other console
         // The editor's own command line is no place for a console's user.
         {"\\ex", "ed-unassigned"},
@@ -133,6 +173,14 @@ void LineEditor::bind_keys() {
     el_wset(editor_, EL_ADDFN, L"console-client-complete", L"Complete a file name after >",
             &LineEditor::complete);
     el_wset(editor_, EL_BIND, L"^I", L"console-client-complete", nullptr);
+    // The editor's own search looks a character up in its key map by the
+    // character's low byte: many characters would end it instead.
+    el_wset(editor_, EL_ADDFN, L"console-client-search", L"Search the history back",
+            &LineEditor::search);
+    el_wset(editor_, EL_BIND, L"^R", L"console-client-search", nullptr);
+    el_wset(editor_, EL_ADDFN, L"console-client-search-key", L"The history search's next key",
+            &LineEditor::search_key);
+    el_wset(editor_, EL_BIND, search_goes_on, L"console-client-search-key", nullptr);
 }
 
 // Bytes from the terminal, through the key decoder, into characters of the
@@ -140,6 +188,10 @@ void LineEditor::bind_keys() {
 // read, so that el_gets returns.
 int LineEditor::next_character(wchar_t& character) {
     for (;;) {
+        if (interrupted_) {
+            errno = EINTR;  // until the line is dropped
+            return -1;
+        }
         if (decode(character))
             return 1;
         switch (signals_->wait()) {
@@ -219,6 +271,86 @@ unsigned char LineEditor::complete_here() {
     if (completion.insert.empty() || el_insertstr(editor_, completion.insert.c_str()) != 0)
         return CC_ERROR;  // nothing fits, or nothing more in common: a bell
     return completion.several ? CC_REFRESH_BEEP : CC_REFRESH;
+}
+
+std::vector<std::string> LineEditor::history_lines() {
+    std::vector<std::string> lines;
+    HistEvent event;
+    for (int at = history(history_, &event, H_LAST); at == 0;
+         at = history(history_, &event, H_PREV))
+        lines.emplace_back(event.str);
+    return lines;
+}
+
+// The line becomes `text` with `below` after it (a newline starts a row of
+// its own), and the cursor stands `cursor` bytes into `text`.
+void LineEditor::put_line(const std::string& text, std::size_t cursor, const std::string& below) {
+    const LineInfoW* now = el_wline(editor_);
+    el_cursor(editor_, static_cast<int>(now->lastchar - now->cursor));
+    el_deletestr(editor_, static_cast<int>(now->lastchar - now->buffer));
+    const std::string before = text.substr(0, cursor), after = text.substr(cursor) + below;
+    if (!before.empty())
+        el_insertstr(editor_, before.c_str());
+    const int at = el_cursor(editor_, 0);
+    if (!after.empty())
+        el_insertstr(editor_, after.c_str());
+    el_cursor(editor_, at - el_cursor(editor_, 0));
+}
+
+unsigned char LineEditor::start_search() {
+    const LineInfo* line = el_line(editor_);
+    search_.emplace(history_lines(), std::string(line->buffer, line->lastchar),
+                    static_cast<std::size_t>(line->cursor - line->buffer));
+    return show_search(false);
+}
+
+// The line found, with the search's prompt on the row below, as the
+// editor's own search showed it; once the editor has drawn it, it calls
+// back for the next key.
+unsigned char LineEditor::show_search(bool bell) {
+    put_line(search_->line(), search_->cursor(), "\n" + search_->prompt());
+    el_wpush(editor_, search_goes_on);
+    return bell ? CC_REFRESH_BEEP : CC_REFRESH;
+}
+
+unsigned char LineEditor::end_search() {
+    put_line(search_->line(), search_->cursor(), "");
+    search_.reset();
+    return CC_REFRESH;
+}
+
+// One key of the search, read here: a key's form and Alt with a character
+// come in two characters. A key that ends the search and acts is pushed
+// back, for the editor to read it as always.
+unsigned char LineEditor::next_search_key() {
+    std::u32string pressed;
+    if (!read_key(editor_, pressed)) {
+        // Ctrl-C or the end of input: the line stands as found, and the
+        // editor reads the end again.
+        put_line(search_->line(), search_->line().size(), "");
+        search_.reset();
+        return CC_REFRESH;
+    }
+    Key key;
+    HistorySearch::Step step = HistorySearch::press_other();
+    const std::string text = pressed.size() == 1 && !std::iswcntrl(static_cast<wint_t>(pressed[0]))
+                                 ? bytes_of(static_cast<wchar_t>(pressed[0]))
+                                 : std::string();
+    if (key_of_form(pressed, key) || (pressed.size() == 1 && control_key(pressed[0], key)))
+        step = search_->press(key);
+    else if (!text.empty())
+        step = search_->type(text);
+    switch (step.state) {
+        case HistorySearch::State::searching:
+            return show_search(step.bell);
+        case HistorySearch::State::ended_then_act:
+            el_wpush(editor_, std::wstring(pressed.begin(), pressed.end()).c_str());
+            break;
+        case HistorySearch::State::ended:
+        case HistorySearch::State::cancelled:
+            break;
+    }
+    return end_search();
 }
 
 void LineEditor::remember(const std::string& line) {

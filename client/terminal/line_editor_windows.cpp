@@ -12,6 +12,7 @@
 #include "client/terminal/console_line_windows.h"
 #include "client/terminal/file_completion.h"
 #include "client/terminal/history_file.h"
+#include "client/terminal/history_search.h"
 #include "client/terminal/line_editor.h"
 #include "client/terminal/line_model.h"
 #include "net/texts.h"
@@ -20,7 +21,10 @@
 #include <windows.h>
 
 #include <mutex>
+#include <optional>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 namespace client {
 namespace {
@@ -78,7 +82,13 @@ private:
     Outcome edit_line();
     Outcome take(const INPUT_RECORD& record);
     Outcome take(const Typed& typed);
-    void insert(char32_t unit);
+    Outcome take(Key key);
+    std::optional<char32_t> whole_character(char32_t unit);
+    void insert(char32_t character);
+    void start_search();
+    void put_found();
+    void show_search(bool bell);
+    Outcome search_with(const Typed& typed);
     void complete();
     void interrupted();
     void begin_line(const std::u32string& prompt);
@@ -97,6 +107,7 @@ private:
     char32_t high_surrogate_ = 0;  // the first half of a character, until its second comes
     std::string last_tab_;         // the line before the cursor after a Tab that fit several names
     std::string accepted_;
+    std::optional<HistorySearch> search_;  // while Ctrl-R searches
 };
 
 ConsoleEditor::ConsoleEditor(std::ostream& console)
@@ -179,13 +190,17 @@ ConsoleEditor::Outcome ConsoleEditor::take(const INPUT_RECORD& record) {
 }
 
 ConsoleEditor::Outcome ConsoleEditor::take(const Typed& typed) {
+    if (search_)
+        return search_with(typed);
     switch (typed.kind) {
         case Typed::Kind::nothing:
-        case Typed::Kind::search:
             return Outcome::editing;
         case Typed::Kind::character:
-            insert(typed.character);
+            if (const std::optional<char32_t> character = whole_character(typed.character))
+                insert(*character);
             break;
+        case Typed::Kind::key:
+            return take(typed.key);
         case Typed::Kind::edit:
             line_.apply(typed.edit);
             break;
@@ -202,33 +217,101 @@ ConsoleEditor::Outcome ConsoleEditor::take(const Typed& typed) {
             }
             line_.apply(Edit::delete_forward);
             break;
-        case Typed::Kind::accept: {
-            view_.finish(line_);
-            accepted_ = encoded(line_.accept(), code_page_).value_or(std::string());
-            remember(accepted_);
-            return Outcome::accepted;
-        }
     }
     view_.draw(line_);
     return Outcome::editing;
 }
 
-// A character whose second half has not come yet is held; one that the
-// code page has no form for is refused.
-void ConsoleEditor::insert(char32_t unit) {
-    char32_t character = unit;
+ConsoleEditor::Outcome ConsoleEditor::take(Key key) {
+    if (key == Key::enter) {
+        view_.finish(line_);
+        accepted_ = encoded(line_.accept(), code_page_).value_or(std::string());
+        remember(accepted_);
+        return Outcome::accepted;
+    }
+    if (key == Key::search_older) {
+        start_search();
+        return Outcome::editing;
+    }
+    if (const std::optional<Edit> edit = edit_for(key))
+        line_.apply(*edit);
+    view_.draw(line_);
+    return Outcome::editing;
+}
+
+// A character whose second half has not come yet is held.
+std::optional<char32_t> ConsoleEditor::whole_character(char32_t unit) {
     if (unit >= 0xD800 && unit < 0xDC00) {
         high_surrogate_ = unit;
-        return;
+        return std::nullopt;
     }
-    if (unit >= 0xDC00 && unit <= 0xDFFF) {
-        if (!high_surrogate_)
-            return;
-        character = 0x10000 + ((high_surrogate_ - 0xD800) << 10) + (unit - 0xDC00);
-    }
-    high_surrogate_ = 0;
+    const char32_t high = std::exchange(high_surrogate_, 0);
+    if (unit < 0xDC00 || unit > 0xDFFF)
+        return unit;
+    if (!high)
+        return std::nullopt;
+    return 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00);
+}
+
+// A character that the code page has no form for is refused.
+void ConsoleEditor::insert(char32_t character) {
     if (!encoded(std::u32string(1, character), code_page_) || !line_.insert(character))
         ring_bell(output_);
+}
+
+// The search runs over the line and the history as the code page has
+// them, as the server is sent them.
+void ConsoleEditor::start_search() {
+    const std::u32string& text = line_.text();
+    std::vector<std::string> lines;
+    for (const std::u32string& line : line_.history())
+        lines.push_back(encoded(line, code_page_).value_or(std::string()));
+    search_.emplace(std::move(lines), encoded(text, code_page_).value_or(std::string()),
+                    encoded(text.substr(0, line_.cursor()), code_page_).value_or(std::string()).size());
+    show_search(false);
+}
+
+// The line that the search shows, with the cursor where the search has it.
+void ConsoleEditor::put_found() {
+    const std::string& found = search_->line();
+    line_.replace(decoded(found, code_page_),
+                  decoded(std::string_view(found).substr(0, search_->cursor()), code_page_).size());
+}
+
+void ConsoleEditor::show_search(bool bell) {
+    put_found();
+    view_.draw(line_, decoded(search_->prompt(), code_page_));
+    if (bell)
+        ring_bell(output_);
+}
+
+// One key during the search: it searches on, or ends the search, which
+// keeps the line found and may then act as the key does.
+ConsoleEditor::Outcome ConsoleEditor::search_with(const Typed& typed) {
+    HistorySearch::Step step = HistorySearch::press_other();
+    if (typed.kind == Typed::Kind::nothing)
+        return Outcome::editing;
+    if (typed.kind == Typed::Kind::key) {
+        step = search_->press(typed.key);
+    } else if (typed.kind == Typed::Kind::character) {
+        const std::optional<char32_t> character = whole_character(typed.character);
+        const std::optional<std::string> bytes =
+            character ? encoded(std::u32string(1, *character), code_page_) : std::nullopt;
+        if (!bytes) {
+            if (character)
+                ring_bell(output_);
+            return Outcome::editing;
+        }
+        step = search_->type(*bytes);
+    }
+    if (step.state == HistorySearch::State::searching) {
+        show_search(step.bell);
+        return Outcome::editing;
+    }
+    put_found();
+    search_.reset();
+    view_.draw(line_);
+    return step.state == HistorySearch::State::ended_then_act ? take(typed) : Outcome::editing;
 }
 
 // A Tab becomes what it does: a tab, the rest of a file name, or the list
@@ -257,6 +340,10 @@ void ConsoleEditor::complete() {
 
 // Ctrl-C: the line typed so far is dropped, a fresh prompt stands.
 void ConsoleEditor::interrupted() {
+    if (search_) {
+        search_.reset();
+        view_.draw(line_);  // the search's row goes
+    }
     view_.to_end(line_);
     console_ << "^C\n";
     console_.flush();

@@ -2,12 +2,10 @@
 
 #include "client/terminal/cell_width.h"
 
+#include <algorithm>
+
 namespace client {
 namespace {
-
-constexpr char32_t escape = 0x1B;
-constexpr char32_t backspace_key = 0x08;  // Backspace at the Windows console, Ctrl-H
-constexpr char32_t delete_key = 0x7F;     // Backspace at most terminals
 
 constexpr char32_t ctrl(char letter) {
     return static_cast<char32_t>(letter - 'A' + 1);
@@ -35,7 +33,7 @@ std::size_t cells_of(const std::u32string& text, std::size_t length) {
 
 }  // namespace
 
-Edit edit_for(Key key) {
+std::optional<Edit> edit_for(Key key) {
     switch (key) {
         case Key::up:
             return Edit::older;
@@ -54,9 +52,25 @@ Edit edit_for(Key key) {
         case Key::word_left:
             return Edit::word_left;
         case Key::word_right:
+            return Edit::word_right;
+        case Key::delete_word_forward:
+            return Edit::kill_word_forward;
+        case Key::delete_word_back:
+            return Edit::kill_word_back;
+        case Key::delete_to_start:
+            return Edit::kill_to_start;
+        case Key::delete_to_end:
+            return Edit::kill_to_end;
+        case Key::backspace:
+            return Edit::backspace;
+        case Key::escape:
+            return Edit::clear;
+        case Key::search_older:
+        case Key::enter:
+        case Key::cancel:
             break;
     }
-    return Edit::word_right;
+    return std::nullopt;
 }
 
 std::optional<Edit> edit_for_control(char32_t c) {
@@ -69,40 +83,10 @@ std::optional<Edit> edit_for_control(char32_t c) {
             return Edit::end;
         case ctrl('F'):
             return Edit::right;
-        case backspace_key:
-        case delete_key:
-            return Edit::backspace;
-        case ctrl('K'):
-            return Edit::kill_to_end;
         case ctrl('N'):
             return Edit::newer;
         case ctrl('P'):
             return Edit::older;
-        case ctrl('U'):
-            return Edit::kill_to_start;
-        case ctrl('W'):
-            return Edit::kill_word_back;
-        case escape:
-            return Edit::clear;
-        default:
-            return std::nullopt;
-    }
-}
-
-std::optional<Edit> edit_for_alt(char32_t c) {
-    switch (c) {
-        case 'b':
-        case 'B':
-            return Edit::word_left;
-        case 'f':
-        case 'F':
-            return Edit::word_right;
-        case 'd':
-        case 'D':
-            return Edit::kill_word_forward;
-        case backspace_key:
-        case delete_key:
-            return Edit::kill_alt_word_back;
         default:
             return std::nullopt;
     }
@@ -197,9 +181,6 @@ void LineModel::apply(Edit edit) {
         case Edit::kill_word_forward:
             erase(cursor_, word_end_after(cursor_));
             break;
-        case Edit::kill_alt_word_back:
-            erase(word_start_before(cursor_), cursor_);
-            break;
         case Edit::clear:
             erase(0, text_.size());
             break;
@@ -212,6 +193,13 @@ void LineModel::apply(Edit edit) {
                 recall(walk_ + 1);
             break;
     }
+}
+
+void LineModel::replace(std::u32string text, std::size_t cursor) {
+    text_.clear();
+    cursor_ = 0;
+    insert(text);
+    cursor_ = std::min(cursor, text_.size());
 }
 
 void LineModel::recall(std::size_t index) {

@@ -21,21 +21,19 @@ enum class Edit {
     delete_forward,
     kill_to_start,       // Ctrl-U: from the cursor back to the line's start
     kill_to_end,         // Ctrl-K
-    kill_word_back,      // Ctrl-W: back to the blank before the word
+    kill_word_back,      // Ctrl-W, Alt-Backspace: back to the blank before the word
     kill_word_forward,   // Alt-D
-    kill_alt_word_back,  // Alt-Backspace: back to the start of the word
     clear,               // Esc, as at the Windows console: the whole line
     older,               // Up: the history line before
     newer,               // Down
 };
 
-// The edit of a key of the neutral set (see key_decoder.h).
-Edit edit_for(Key key);
-// The edit of a control character typed (Ctrl-A, Ctrl-U, Esc...), and of
-// Alt with a character (Alt-B, Alt-F, Alt-D, Alt-Backspace); none where it
-// edits nothing.
+// The edit of a key of the neutral set (see key_decoder.h); none for the
+// keys that do something else (Enter, Ctrl-R, Ctrl-G).
+std::optional<Edit> edit_for(Key key);
+// The edit of a control character that the neutral set does not name
+// (Ctrl-A, Ctrl-E, Ctrl-B, Ctrl-F, Ctrl-P, Ctrl-N); none for any other.
 std::optional<Edit> edit_for_control(char32_t character);
-std::optional<Edit> edit_for_alt(char32_t character);
 
 // The line being edited, as characters: a character is one code point
 // whatever its encoding (a surrogate pair is one), and its width is in
@@ -55,6 +53,9 @@ public:
     // out.
     void insert(const std::u32string& text);
     void apply(Edit edit);
+    // The line becomes `text`, with the cursor before its character
+    // `cursor` (a line that a search found, say).
+    void replace(std::u32string text, std::size_t cursor);
 
     const std::u32string& text() const { return text_; }
     std::size_t cursor() const { return cursor_; }

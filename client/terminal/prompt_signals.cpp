@@ -125,8 +125,12 @@ PromptSignals::~PromptSignals() {
             ::close(end);
 }
 
-// The notes are read before the terminal, so that a signal that came
-// before a key is taken before it.
+bool PromptSignals::take_interrupt() {
+    return take(interrupted);
+}
+
+// The notes are read before the terminal, and again once the wait is
+// over, so that a signal that came before a key is taken before it.
 PromptSignals::Event PromptSignals::wait() {
     for (;;) {
         if (take(interrupted))
@@ -145,9 +149,8 @@ PromptSignals::Event PromptSignals::wait() {
             char drained[64];
             while (::read(pipe_[0], drained, sizeof drained) > 0) {
             }
-            continue;
         }
-        if (ready[0].revents)
+        if (ready[0].revents && !interrupted && !resumed && !resized)
             return Event::input;
     }
 }

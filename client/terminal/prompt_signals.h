@@ -33,6 +33,8 @@ public:
     // Waits until the terminal has a byte to read, or tells a signal that
     // has come since the last call (a failure is the terminal's own).
     Event wait();
+    // Whether Ctrl-C has come since it was last told; it is told once.
+    bool take_interrupt();
 
 private:
     int terminal_;

@@ -150,29 +150,88 @@ TEST_F(AtTheTerminal, AHistoryLineThatDoesNotDecodeHidesNoOlderLine) {
     finish();
 }
 
-// As at the shells' own consoles: a cursor key ends a history search, keeps
-// the line found and makes its move; no part of its sequence is typed.
-TEST_F(AtTheTerminal, ACursorKeyEndsAHistorySearchAndMoves) {
-    const struct {
-        const char* label;
-        std::string key;
-        std::string sent;
-    } cases[] = {
-        {"Right", right, "rXead 1"},
-        {"Left", left, "Xread 1"},
-        {"End", end, "read 1X"},
-        {"Home", home, "Xread 1"},
-        {"Delete", delete_forward, "Xead 1"},
-        {"Ctrl-Left", ctrl_left, "Xread 1"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        start();
-        command("read 1" + enter, "read 1");
-        command(ctrl_r + "rea" + c.key + "X" + enter, c.sent);
-        finish();
-    }
+// A history search at the terminal: the history file holds `history`, the
+// keys are typed at the prompt, and the line that comes of them is sent.
+struct SearchRow {
+    const char* label;
+    std::string history;
+    std::string keys;
+    std::string sent;
+};
+
+void PrintTo(const SearchRow& row, std::ostream* out) {
+    *out << row.label;
 }
+
+class HistorySearchAtTheTerminal : public AtTheTerminal,
+                                   public ::testing::WithParamInterface<SearchRow> {};
+
+TEST_P(HistorySearchAtTheTerminal, SendsTheLineTheKeysMake) {
+    const SearchRow& row = GetParam();
+    TempDir dir;
+    dir.write("history", row.history);
+    TerminalLaunch launch;
+    launch.environment = {"CONSOLE_CLIENT_HISTORY=" + dir.path() + "/history"};
+    start(launch);
+    command(row.keys + enter, row.sent);
+    finish();
+}
+
+// Every character can be searched for, whatever its bytes: the editor's
+// own search looked a character up by its low byte (U+8A9E by 0x9E, U+4E01
+// by Ctrl-A), and read "*" and "[" as a pattern.
+const SearchRow every_character[] = {
+    {"a character whose low byte is no key", "\xe8\xaa\x9e x\nother\n", ctrl_r + "\xe8\xaa\x9e",
+     "\xe8\xaa\x9e x"},
+    {"a character whose low byte is Ctrl-A", "\xe4\xb8\x81 y\nother\n", ctrl_r + "\xe4\xb8\x81",
+     "\xe4\xb8\x81 y"},
+    {"a character of two bytes", "caf\xc3\xa9\nother\n", ctrl_r + "\xc3\xa9", "caf\xc3\xa9"},
+    {"a star is text", "a*b\nab\n", ctrl_r + "*", "a*b"},
+    {"a bracket is text", "a[1\nab\n", ctrl_r + "[", "a[1"},
+};
+INSTANTIATE_TEST_SUITE_P(EveryCharacter, HistorySearchAtTheTerminal,
+                         ::testing::ValuesIn(every_character), row_name<SearchRow>);
+
+// As at the shells' own consoles, a key that is not the search's own ends
+// the search, keeps the line found and then does what it does: a cursor
+// key moves, Alt and a letter moves or deletes by word, and no part of a
+// key is ever typed. The match stands at "add", in the middle of the line.
+const std::string sub_add = "sub 4 add 1 2\n";
+const std::string find_add = ctrl_r + "add";
+const SearchRow keys_that_end_it[] = {
+    {"Right", sub_add, find_add + right + "X", "sub 4 aXdd 1 2"},
+    {"Left", sub_add, find_add + left + "X", "sub 4X add 1 2"},
+    {"End", sub_add, find_add + end + "X", "sub 4 add 1 2X"},
+    {"Home", sub_add, find_add + home + "X", "Xsub 4 add 1 2"},
+    {"Delete", sub_add, find_add + delete_forward + "X", "sub 4 Xdd 1 2"},
+    {"Ctrl-Left", sub_add, find_add + ctrl_left + "X", "sub X4 add 1 2"},
+    {"Alt-b", sub_add, find_add + alt_b + "X", "sub X4 add 1 2"},
+    {"Alt-f", sub_add, find_add + alt_f + "X", "sub 4 addX 1 2"},
+    {"Alt-d", sub_add, find_add + alt_d + "X", "sub 4 X 1 2"},
+    {"Alt-Backspace", sub_add, find_add + alt_backspace + "X", "sub Xadd 1 2"},
+    {"Ctrl-W", sub_add, find_add + ctrl_w + "X", "sub Xadd 1 2"},
+    {"Ctrl-U", sub_add, find_add + ctrl_u + "X", "Xadd 1 2"},
+    {"Ctrl-K", sub_add, find_add + ctrl_k + "X", "sub 4 X"},
+    {"Ctrl-A", sub_add, find_add + ctrl_a + "X", "Xsub 4 add 1 2"},
+    {"Enter sends the line found", sub_add, find_add, "sub 4 add 1 2"},
+};
+INSTANTIATE_TEST_SUITE_P(KeysThatEndIt, HistorySearchAtTheTerminal,
+                         ::testing::ValuesIn(keys_that_end_it), row_name<SearchRow>);
+
+// The search's own keys: Ctrl-R looks further back, Backspace undoes the
+// last step, Ctrl-G brings back the line from before the search.
+const SearchRow its_own_keys[] = {
+    {"Ctrl-R finds the next older match", "add 1\nadd 2\n", ctrl_r + "add" + ctrl_r, "add 1"},
+    {"Ctrl-R finds an earlier match in the same line", "add 1 add 2\n",
+     ctrl_r + "add" + ctrl_r + right + "X", "aXdd 1 add 2"},
+    {"Backspace undoes a Ctrl-R", "add 1\nadd 2\n", ctrl_r + "add" + ctrl_r + backspace, "add 2"},
+    {"Backspace undoes a character", "abc\nabd\n", ctrl_r + "abc" + backspace + "d", "abd"},
+    {"a query that matches nothing keeps the last match", "add 1\n", ctrl_r + "addx", "add 1"},
+    {"Ctrl-G brings back the line being typed", "add 1\n", "zz" + ctrl_r + "add" + ctrl_g + "X",
+     "zzX"},
+};
+INSTANTIATE_TEST_SUITE_P(ItsOwnKeys, HistorySearchAtTheTerminal, ::testing::ValuesIn(its_own_keys),
+                         row_name<SearchRow>);
 
 TEST_F(AtTheTerminal, KeysDoWhatTheyDoAtOtherConsoles) {
     start();

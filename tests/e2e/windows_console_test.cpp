@@ -140,7 +140,7 @@ TEST_F(AtTheConsole, CtrlCAtThePromptDropsTheLineAndTheRunGoesOn) {
     finish();
 }
 
-TEST_F(AtTheConsole, UpReachesALineTypedInAnEarlierRun) {
+TEST_F(AtTheConsole, UpAndCtrlRReachALineTypedInAnEarlierRun) {
     TempDir dir;
     TerminalLaunch launch;
     launch.environment = {"CONSOLE_CLIENT_HISTORY=" + windows_path(dir.path() + "/history")};
@@ -152,6 +152,12 @@ TEST_F(AtTheConsole, UpReachesALineTypedInAnEarlierRun) {
 
     start(launch);
     command(up + enter, "radix 16");
+    finish();
+
+    // The search ends at a cursor key, keeps the line found and moves.
+    start(launch);
+    type_keys({ctrl_r, "dix", right});
+    command("X" + enter, "radXix 16");
     finish();
 }
 

@@ -39,7 +39,18 @@ bool has_input_steps(const std::vector<Step>& script) {
     });
 }
 
-void play(const Step& step, Connection& peer, ClientProcess& client, Outcome& outcome) {
+// Sends what a Queue step's connection did not take at once.
+using Senders = std::vector<std::thread>;
+
+void queue(const std::string& text, Connection& peer, Senders& senders, Outcome& outcome) {
+    const std::size_t taken = peer.send_without_waiting(text);
+    outcome.queued = taken - peer.settle();
+    if (taken < text.size())
+        senders.emplace_back([&peer, rest = text.substr(taken)] { peer.send(rest); });
+}
+
+void play(const Step& step, Connection& peer, ClientProcess& client, Senders& senders,
+          Outcome& outcome) {
     switch (step.kind) {
         case Step::expect: {
             std::string got = peer.read_exact(step.text.size());
@@ -53,6 +64,9 @@ void play(const Step& step, Connection& peer, ClientProcess& client, Outcome& ou
                     outcome.faults.push_back("send failed");
                     break;
                 }
+            break;
+        case Step::queue:
+            queue(step.text, peer, senders, outcome);
             break;
         case Step::sync:
             if (!client.wait_output(step.text))
@@ -95,8 +109,11 @@ Outcome converse(const std::string& input, const std::vector<Step>& script, cons
             outcome.faults.push_back("the client never connected");
             return;
         }
+        Senders senders;
         for (const Step& step : script)
-            play(step, peer, client, outcome);
+            play(step, peer, client, senders, outcome);
+        for (std::thread& sender : senders)
+            sender.join();
         if (peer.valid())
             outcome.unexpected = peer.read_to_end();
     });

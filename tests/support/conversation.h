@@ -17,7 +17,7 @@
 namespace testing_support {
 
 struct Step {
-    enum Kind { expect, send, sync, pause, close, reset, input, end_input, call } kind;
+    enum Kind { expect, send, queue, sync, pause, close, reset, input, end_input, call } kind;
     std::string text;
     int millis = 0;
     std::function<void(ClientProcess&)> action = {};
@@ -31,6 +31,12 @@ inline Step Expect(std::string text) {
 // The server sends these bytes in one call.
 inline Step Send(std::string text) {
     return {Step::send, std::move(text)};
+}
+// These bytes queued for the client without waiting for it to read them:
+// what reaches the client's side at once (Outcome::queued) waits for its
+// next receive; the rest follows from a thread of the server's own.
+inline Step Queue(std::string text) {
+    return {Step::queue, std::move(text)};
 }
 // The same bytes sent `times` times over, without holding them all.
 inline Step SendRepeated(std::string text, int times) {
@@ -69,6 +75,7 @@ struct Outcome {
     std::string unexpected;           // bytes the server got beyond the script
     std::vector<std::string> faults;  // steps that did not go as scripted
     long peak_kib = 0;                // the client's peak resident memory
+    std::size_t queued = 0;           // what the last Queue step put at the client's side
 };
 
 // Runs the client with `input` on standard input against a server that

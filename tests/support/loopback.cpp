@@ -2,12 +2,15 @@
 
 #include "net/socket_platform.h"
 
+#include <linux/sockios.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace testing_support {
 namespace {
@@ -50,6 +53,30 @@ void Fd::reset(int fd) {
 
 bool Connection::send(const std::string& data) {
     return net::send_all(fd_.get(), data.data(), data.size());
+}
+
+std::size_t Connection::send_without_waiting(const std::string& data) {
+    std::size_t sent = 0;
+    while (sent < data.size()) {
+        const ssize_t n =
+            ::send(fd_.get(), data.data() + sent, data.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        sent += static_cast<std::size_t>(n);
+    }
+    return sent;
+}
+
+std::size_t Connection::settle() {
+    int unsent = 0;
+    for (int tries = 0; tries < 200; ++tries) {
+        if (::ioctl(fd_.get(), SIOCOUTQNSD, &unsent) != 0 || unsent == 0)
+            break;
+        std::this_thread::sleep_for(Millis(5));
+    }
+    return static_cast<std::size_t>(unsent);
 }
 
 std::string Connection::read_exact(std::size_t count, Millis limit) {

@@ -33,6 +33,12 @@ public:
     bool valid() const { return fd_.get() >= 0; }
     // One send of all of `data` (as one segment on loopback when small).
     bool send(const std::string& data);
+    // Sends what the connection takes of `data` without waiting; returns
+    // the count taken.
+    std::size_t send_without_waiting(const std::string& data);
+    // Waits a little until every byte taken has reached the peer's side (on
+    // loopback: its receive queue); returns the count still on this side.
+    std::size_t settle();
     // Reads exactly `count` bytes, or fewer when the peer closes or the
     // limit passes.
     std::string read_exact(std::size_t count, Millis limit = hard_limit);

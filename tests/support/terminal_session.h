@@ -5,6 +5,7 @@
 
 #include "support/client_process.h"
 #include "support/loopback.h"
+#include "support/row_names.h"
 #include "support/terminal.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,25 @@ const std::string up = "\x1b[A", down = "\x1b[B", right = "\x1b[C", left = "\x1b
                   home = "\x1b[H", end = "\x1b[F", delete_forward = "\x1b[3~",
                   ctrl_left = "\x1b[1;5D", shift_up = "\x1b[1;2A", f5 = "\x1b[15~",
                   backspace = "\x7f", enter = "\r", tab = "\t", ctrl_c = "\x03", ctrl_d = "\x04",
-                  ctrl_r = "\x12", ctrl_u = "\x15", ctrl_z = "\x1a", alt_x = "\x1bx";
+                  ctrl_r = "\x12", ctrl_u = "\x15", ctrl_z = "\x1a", alt_x = "\x1bx",
+                  ctrl_a = "\x01", ctrl_g = "\x07", ctrl_k = "\x0b", ctrl_w = "\x17",
+                  alt_b =
+                      "\x1b"
+                      "b",
+                  alt_f =
+                      "\x1b"
+                      "f",
+                  alt_d =
+                      "\x1b"
+                      "d",
+                  alt_backspace = "\x1b\x7f";
 }  // namespace keys
+
+// A table row's test name, from its label (see row_names.h).
+template <typename Row>
+std::string row_name(const ::testing::TestParamInfo<Row>& info) {
+    return test_name_of(info.param.label);
+}
 
 // The Windows build edits lines at the Windows console, which Wine draws
 // with cursor moves of its own: its tests read the screen instead

@@ -67,8 +67,6 @@ const Case editing_cases[] = {
     {"Ctrl-W kills back to a blank", {U"cp a/b.txt", Edit::kill_word_back}, U"cp ", 3},
     {"Ctrl-W takes the blanks before the word too", {U"ab cd  ", Edit::kill_word_back}, U"ab ",
      3},
-    {"Alt-Backspace kills back to a word's start", {U"cp a/b.txt", Edit::kill_alt_word_back},
-     U"cp a/b.", 7},
     {"Alt-D kills to the word's end", {U"one two three", Edit::home, Edit::word_right,
                                        Edit::kill_word_forward},
      U"one three", 3},
@@ -151,21 +149,21 @@ TEST(LineModel, TheHistoryKeepsItsNewestLines) {
 }
 
 TEST(LineModel, KeysMapToTheirEdits) {
-    using client::edit_for_alt;
+    using client::edit_for;
     using client::edit_for_control;
-    EXPECT_EQ(client::edit_for(client::Key::word_left), Edit::word_left);
-    EXPECT_EQ(client::edit_for(client::Key::up), Edit::older);
-    EXPECT_EQ(edit_for_control(0x15), Edit::kill_to_start);
-    EXPECT_EQ(edit_for_control(0x0b), Edit::kill_to_end);
-    EXPECT_EQ(edit_for_control(0x17), Edit::kill_word_back);
-    EXPECT_EQ(edit_for_control(0x1b), Edit::clear);
-    EXPECT_EQ(edit_for_control(0x08), Edit::backspace);
-    EXPECT_FALSE(edit_for_control(0x12).has_value()) << "Ctrl-R is the search's";
-    EXPECT_EQ(edit_for_alt(U'b'), Edit::word_left);
-    EXPECT_EQ(edit_for_alt(U'F'), Edit::word_right);
-    EXPECT_EQ(edit_for_alt(U'd'), Edit::kill_word_forward);
-    EXPECT_EQ(edit_for_alt(0x08), Edit::kill_alt_word_back);
-    EXPECT_FALSE(edit_for_alt(U'x').has_value());
+    using client::Key;
+    EXPECT_EQ(edit_for(Key::word_left), Edit::word_left);
+    EXPECT_EQ(edit_for(Key::up), Edit::older);
+    EXPECT_EQ(edit_for(Key::delete_to_start), Edit::kill_to_start);
+    EXPECT_EQ(edit_for(Key::delete_to_end), Edit::kill_to_end);
+    EXPECT_EQ(edit_for(Key::delete_word_back), Edit::kill_word_back);
+    EXPECT_EQ(edit_for(Key::delete_word_forward), Edit::kill_word_forward);
+    EXPECT_EQ(edit_for(Key::escape), Edit::clear) << "as at the Windows console";
+    EXPECT_FALSE(edit_for(Key::search_older).has_value()) << "the search's";
+    EXPECT_FALSE(edit_for(Key::enter).has_value());
+    EXPECT_EQ(edit_for_control(0x01), Edit::home);
+    EXPECT_EQ(edit_for_control(0x05), Edit::end);
+    EXPECT_FALSE(edit_for_control(0x15).has_value()) << "a key of the neutral set";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "client/reply_relay.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -77,24 +78,34 @@ std::string prompt_of(const client::ReplyRelay& relay) {
     return std::string(relay.prompt());
 }
 
-TEST(ReplyRelay, ToTheConsole) {
-    for (const Case& c : cases) {
-        std::ostringstream console;
-        client::ReplyRelay relay(console, client::DestinationKind::console);
-        EXPECT_EQ(feed(relay, c.chunks), c.ends_at) << c.label;
-        EXPECT_EQ(console.str() + prompt_of(relay), c.console) << c.label;
-    }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.label;
 }
 
-TEST(ReplyRelay, ToAFile) {
-    for (const Case& c : cases) {
-        std::ostringstream file;
-        client::ReplyRelay relay(file, client::DestinationKind::file);
-        feed(relay, c.chunks);
-        EXPECT_EQ(file.str(), c.file) << c.label;
-        EXPECT_EQ(prompt_of(relay), c.prompt) << c.label;
-    }
+class ReplyRelayChunks : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ReplyRelayChunks, ToTheConsole) {
+    const Case& c = GetParam();
+    std::ostringstream console;
+    client::ReplyRelay relay(console, client::DestinationKind::console);
+    EXPECT_EQ(feed(relay, c.chunks), c.ends_at);
+    EXPECT_EQ(console.str() + prompt_of(relay), c.console);
 }
+
+TEST_P(ReplyRelayChunks, ToAFile) {
+    const Case& c = GetParam();
+    std::ostringstream file;
+    client::ReplyRelay relay(file, client::DestinationKind::file);
+    EXPECT_EQ(feed(relay, c.chunks), c.ends_at);
+    EXPECT_EQ(file.str(), c.file);
+    EXPECT_EQ(prompt_of(relay), c.prompt);
+}
+
+std::string label_of(const ::testing::TestParamInfo<Case>& info) {
+    return testing_support::test_name_of(info.param.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplyRelayChunks, ::testing::ValuesIn(cases), label_of);
 
 TEST(ReplyRelay, AbandonedReplyKeepsAHeldO) {
     std::ostringstream file;
