@@ -11,6 +11,12 @@ bool at_terminal();
 // How many columns the terminal has (80 when that cannot be told).
 int terminal_columns();
 
+// The code page that the Windows console's lines are typed in (its input
+// code page; the system's ANSI code page where there is no console), asked
+// once: no other program changes it while the client has the console. 0 on
+// POSIX, where the locale tells the terminal's encoding.
+unsigned console_code_page();
+
 // Points any closed standard stream at the null device, so that no socket
 // opened later takes its place (a closed input then reads as its end).
 void open_missing_standard_streams();

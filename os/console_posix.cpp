@@ -19,6 +19,10 @@ int terminal_columns() {
     return 80;
 }
 
+unsigned console_code_page() {
+    return 0;
+}
+
 void open_missing_standard_streams() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)

@@ -18,6 +18,11 @@ int terminal_columns() {
     return 80;
 }
 
+unsigned console_code_page() {
+    static const unsigned code_page = GetConsoleCP() ? GetConsoleCP() : GetACP();
+    return code_page;
+}
+
 // Sockets are not file descriptors on Windows: nothing can take the place
 // of a missing standard stream.
 void open_missing_standard_streams() {}

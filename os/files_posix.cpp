@@ -13,6 +13,10 @@
 
 namespace os {
 
+std::FILE* open_for_writing(const std::string& name, bool) {
+    return std::fopen(name.c_str(), "w");
+}
+
 int descriptor_of(std::FILE* file) {
     return ::fileno(file);
 }

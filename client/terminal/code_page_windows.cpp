@@ -1,5 +1,7 @@
 #include "client/terminal/code_page_windows.h"
 
+#include "os/console.h"
+
 #include <windows.h>
 
 namespace client {
@@ -33,13 +35,6 @@ std::optional<char32_t> first_utf8(std::string_view bytes, std::size_t& length) 
 }
 
 }  // namespace
-
-// Asked once: no other program can change it while the client has the
-// console, and each question is a round trip to the console.
-unsigned console_code_page() {
-    static const unsigned code_page = GetConsoleCP() ? GetConsoleCP() : GetACP();
-    return code_page;
-}
 
 std::optional<char32_t> first_character(std::string_view bytes, unsigned code_page,
                                         std::size_t& length) {
@@ -75,8 +70,8 @@ std::optional<std::string> encoded(std::u32string_view text, unsigned code_page)
     BOOL defaulted = FALSE;
     const DWORD flags = code_page == utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
     BOOL* asks = code_page == utf8 ? nullptr : &defaulted;
-    const int size = WideCharToMultiByte(code_page, flags, wide.data(), static_cast<int>(wide.size()),
-                                         nullptr, 0, nullptr, asks);
+    const int size = WideCharToMultiByte(code_page, flags, wide.data(),
+                                         static_cast<int>(wide.size()), nullptr, 0, nullptr, asks);
     std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
     if (size <= 0 ||
         WideCharToMultiByte(code_page, flags, wide.data(), static_cast<int>(wide.size()),

@@ -2,16 +2,15 @@
 // characters as code points.
 #pragma once
 
+#include "os/console.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace client {
 
-// The console's input code page (what typed text is sent in, as the
-// console's own line editing sends it); the system's ANSI code page where
-// there is no console.
-unsigned console_code_page();
+using os::console_code_page;
 
 // The length of the character that `bytes` begins with in `code_page`
 // (1 for a byte that begins none), and the code point it stands for, or

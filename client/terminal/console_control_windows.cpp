@@ -9,7 +9,9 @@ std::atomic<ConsoleControl*> current{nullptr};
 }  // namespace
 
 ConsoleControl::ConsoleControl(HANDLE input, DWORD user_mode)
-    : input_(input), user_mode_(user_mode), interrupted_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+    : input_(input),
+      user_mode_(user_mode),
+      interrupted_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
     current = this;
     SetConsoleCtrlHandler(&ConsoleControl::handle, TRUE);
 }

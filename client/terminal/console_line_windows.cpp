@@ -54,9 +54,11 @@ void ConsoleLine::draw(const LineModel& line, const std::u32string& below) {
     COORD expected = at(cells + blanks);  // where the text ends
     if (!below.empty() || drawn_below_ > 0) {
         const std::size_t below_cells = cells_of(below);
-        const std::size_t below_blanks = drawn_below_ > below_cells ? drawn_below_ - below_cells : 0;
+        const std::size_t below_blanks =
+            drawn_below_ > below_cells ? drawn_below_ - below_cells : 0;
         text += L"\r\n" + to_utf16(below) + std::wstring(below_blanks, L' ');
-        expected = {static_cast<SHORT>(below_cells + below_blanks), static_cast<SHORT>(expected.Y + 1)};
+        expected = {static_cast<SHORT>(below_cells + below_blanks),
+                    static_cast<SHORT>(expected.Y + 1)};
         drawn_below_ = below_cells;
     }
     SetConsoleCursorPosition(console_, start_);
@@ -72,9 +74,11 @@ void ConsoleLine::resized(const LineModel& line) {
     const COORD cursor = screen_of(console_).dwCursorPosition;
     const std::size_t columns = static_cast<std::size_t>(width());
     const std::size_t before = prompt_cells_ + line.cells_before_cursor();
-    start_.X = static_cast<SHORT>(std::min<std::size_t>(static_cast<std::size_t>(start_.X), columns - 1));
+    start_.X =
+        static_cast<SHORT>(std::min<std::size_t>(static_cast<std::size_t>(start_.X), columns - 1));
     const std::size_t rows = (static_cast<std::size_t>(start_.X) + before) / columns;
-    start_.Y = static_cast<SHORT>(std::max<long>(0, static_cast<long>(cursor.Y) - static_cast<long>(rows)));
+    start_.Y = static_cast<SHORT>(
+        std::max<long>(0, static_cast<long>(cursor.Y) - static_cast<long>(rows)));
     draw(line);
 }
 

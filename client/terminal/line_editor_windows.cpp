@@ -157,7 +157,8 @@ ConsoleEditor::Outcome ConsoleEditor::edit_line() {
         DWORD waiting = 0;
         if (!GetNumberOfConsoleInputEvents(input_, &waiting))
             return Outcome::ended;
-        const DWORD woken = waiting ? WAIT_OBJECT_0 : WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+        const DWORD woken =
+            waiting ? WAIT_OBJECT_0 : WaitForMultipleObjects(2, waits, FALSE, INFINITE);
         if (woken == WAIT_OBJECT_0 + 1) {
             interrupted();
             continue;
@@ -183,8 +184,8 @@ ConsoleEditor::Outcome ConsoleEditor::take(const INPUT_RECORD& record) {
         return Outcome::editing;
     const Typed typed = typed_key(record.Event.KeyEvent);
     Outcome outcome = Outcome::editing;
-    for (WORD repeat = 0; repeat < record.Event.KeyEvent.wRepeatCount && outcome == Outcome::editing;
-         ++repeat)
+    for (WORD repeat = 0;
+         repeat < record.Event.KeyEvent.wRepeatCount && outcome == Outcome::editing; ++repeat)
         outcome = take(typed);
     return outcome;
 }
@@ -266,8 +267,9 @@ void ConsoleEditor::start_search() {
     std::vector<std::string> lines;
     for (const std::u32string& line : line_.history())
         lines.push_back(encoded(line, code_page_).value_or(std::string()));
-    search_.emplace(std::move(lines), encoded(text, code_page_).value_or(std::string()),
-                    encoded(text.substr(0, line_.cursor()), code_page_).value_or(std::string()).size());
+    search_.emplace(
+        std::move(lines), encoded(text, code_page_).value_or(std::string()),
+        encoded(text.substr(0, line_.cursor()), code_page_).value_or(std::string()).size());
     show_search(false);
 }
 

@@ -19,13 +19,13 @@ enum class Edit {
     word_right,
     backspace,
     delete_forward,
-    kill_to_start,       // Ctrl-U: from the cursor back to the line's start
-    kill_to_end,         // Ctrl-K
-    kill_word_back,      // Ctrl-W, Alt-Backspace: back to the blank before the word
-    kill_word_forward,   // Alt-D
-    clear,               // Esc, as at the Windows console: the whole line
-    older,               // Up: the history line before
-    newer,               // Down
+    kill_to_start,      // Ctrl-U: from the cursor back to the line's start
+    kill_to_end,        // Ctrl-K
+    kill_word_back,     // Ctrl-W, Alt-Backspace: back to the blank before the word
+    kill_word_forward,  // Alt-D
+    clear,              // Esc, as at the Windows console: the whole line
+    older,              // Up: the history line before
+    newer,              // Down
 };
 
 // The edit of a key of the neutral set (see key_decoder.h); none for the
@@ -83,8 +83,8 @@ private:
     std::u32string text_;
     std::size_t cursor_ = 0;
     std::vector<std::u32string> history_;
-    std::size_t walk_ = 0;   // the history line shown; history_.size(): the new one
-    std::u32string typed_;   // the new line, while a history line is shown
+    std::size_t walk_ = 0;  // the history line shown; history_.size(): the new one
+    std::u32string typed_;  // the new line, while a history line is shown
 };
 
 }  // namespace client

@@ -20,8 +20,17 @@ namespace {
 using namespace testing_support;
 using namespace keys;
 
-const std::string ctrl_k = "\x0b", ctrl_w = "\x17", alt_b = "\x1b" "b", alt_d = "\x1b" "d",
-                  alt_f = "\x1b" "f", escape = "\x1b";
+const std::string ctrl_k = "\x0b", ctrl_w = "\x17",
+                  alt_b =
+                      "\x1b"
+                      "b",
+                  alt_d =
+                      "\x1b"
+                      "d",
+                  alt_f =
+                      "\x1b"
+                      "f",
+                  escape = "\x1b";
 
 // The path of `unix_path` as the Windows build sees it under Wine.
 std::string windows_path(const std::string& unix_path) {
@@ -48,14 +57,14 @@ protected:
         // the terminal's, and lost.
         ASSERT_TRUE(terminal_->wait_for_editor()) << terminal_->shown();
     }
-    // Under cmd with the console's code page `code_page`.
-    void start_with_code_page(int code_page) {
+    // Under cmd with the console's code page `code_page`, in `directory`.
+    void start_with_code_page(int code_page, const std::string& directory = {}) {
         TerminalLaunch launch;
+        launch.directory = directory;
         const std::vector<std::string> client = client_command();
         launch.command = {"wine", "cmd", "/c",
                           "chcp " + std::to_string(code_page) + " >nul & " +
-                              windows_path(client.back()) + " " +
-                              std::to_string(listener_.port())};
+                              windows_path(client.back()) + " " + std::to_string(listener_.port())};
         start(launch);
     }
     // Waits until the screen's last row is a fresh prompt.
@@ -72,8 +81,7 @@ protected:
     // for the prompt after it.
     void command(const std::string& keys, const std::string& sent) {
         terminal_->type(keys);
-        EXPECT_EQ(server_->read_exact(sent.size()), sent)
-            << terminal_->shown();
+        EXPECT_EQ(server_->read_exact(sent.size()), sent) << terminal_->shown();
         server_->send("Ok");
         EXPECT_TRUE(wait_for_prompt()) << terminal_->shown();
     }
@@ -203,12 +211,49 @@ const CodePageCase code_page_cases[] = {
     {"Windows 1252", 1252, "caf\xc3\xa9", "caf\xe9"},
     {"the OEM code page 437", 437, "caf\xc3\xa9", "caf\x82"},
     {"a character 1252 has no form for", 1252, "a\xe6\x97\xa5z", "az"},
-    {"a wide character is one", 65001, "\xe6\x97\xa5\xe6\x9c\xac" + backspace,
-     "\xe6\x97\xa5"},
+    {"a wide character is one", 65001, "\xe6\x97\xa5\xe6\x9c\xac" + backspace, "\xe6\x97\xa5"},
     {"a surrogate pair is one", 65001, "a\xf0\x9f\x98\x80" + backspace + "z", "az"},
 };
 
 INSTANTIATE_TEST_SUITE_P(CodePages, CharactersAtTheConsole, ::testing::ValuesIn(code_page_cases),
+                         [](const auto& info) {
+                             return testing_support::test_name_of(info.param.label);
+                         });
+
+struct NameCase {
+    const char* label;
+    int code_page;
+    std::string file;   // UTF-8, as Wine shows the Windows name on POSIX
+    std::string typed;  // after "x > "
+    std::string lands;  // the file the reply goes into
+};
+
+class NamesAtTheConsole : public AtTheConsole, public ::testing::WithParamInterface<NameCase> {};
+
+// The names are the Windows API's wide ones, put into the line in the
+// console's code page, and the file opened is the one completed.
+TEST_P(NamesAtTheConsole, CompleteInTheConsolesCodePage) {
+    TempDir dir;
+    dir.write(GetParam().file, "");
+    start_with_code_page(GetParam().code_page, dir.path());
+    terminal_->type("x > " + GetParam().typed + tab);
+    ASSERT_TRUE(terminal_->wait_for_more()) << terminal_->shown();
+    terminal_->type(enter);
+    EXPECT_EQ(server_->read_exact(1), "x");
+    server_->send("reply\nOk");
+    ASSERT_TRUE(wait_for_prompt()) << terminal_->shown();
+    finish();
+    EXPECT_EQ(client_text(dir.read(GetParam().lands)), "reply\n");
+}
+
+const NameCase name_cases[] = {
+    {"a name in 1252", 1252, "caf\xc3\xa9.txt", "caf", "caf\xc3\xa9.txt"},
+    {"a name in UTF-8", 65001, "\xe6\x97\xa5\xe6\x9c\xac.txt", "\xe6\x97\xa5",
+     "\xe6\x97\xa5\xe6\x9c\xac.txt"},
+    {"a name 1252 cannot hold is not completed", 1252, "ab\xe6\x97\xa5.txt", "ab", "ab"},
+};
+
+INSTANTIATE_TEST_SUITE_P(CodePages, NamesAtTheConsole, ::testing::ValuesIn(name_cases),
                          [](const auto& info) {
                              return testing_support::test_name_of(info.param.label);
                          });

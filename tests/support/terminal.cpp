@@ -29,7 +29,8 @@ void hold_wine_desktop() {
     if (holder || client.size() < 2 || client[0] != "wine")
         return;
     const std::string& program = client.back();
-    const std::string beside = program.substr(0, program.find_last_of('/') + 1) + "wine-desktop.exe";
+    const std::string beside =
+        program.substr(0, program.find_last_of('/') + 1) + "wine-desktop.exe";
     holder.reset(new ClientProcess(ClientProcess::server({"wine", beside})));  // not movable
     if (!holder->wait_output("ready"))
         throw std::runtime_error("Wine's desktop did not start: " + holder->errors());

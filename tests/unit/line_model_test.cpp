@@ -1,7 +1,7 @@
 // The line being edited, without a console: what each key does to the
 // characters and the cursor, and the walk through the history.
-#include "client/terminal/cell_width.h"
 #include "client/terminal/line_model.h"
+#include "client/terminal/cell_width.h"
 #include "support/row_names.h"
 
 #include <gtest/gtest.h>
@@ -52,44 +52,53 @@ TEST_P(Editing, LeavesTheLineAndCursorAsAConsoleDoes) {
 const Case editing_cases[] = {
     {"text goes in at the cursor", {U"held", Edit::left, Edit::left, U"XY"}, U"heXYld", 4},
     {"left stops at the start", {U"ab", Edit::left, Edit::left, Edit::left, U"X"}, U"Xab", 1},
-    {"right stops at the end", {U"ab", Edit::home, Edit::right, Edit::right, Edit::right, U"X"},
-     U"abX", 3},
+    {"right stops at the end",
+     {U"ab", Edit::home, Edit::right, Edit::right, Edit::right, U"X"},
+     U"abX",
+     3},
     {"home and end", {U"mid", Edit::home, U"<", Edit::end, U">"}, U"<mid>", 5},
     {"backspace takes the character before", {U"abc", Edit::left, Edit::backspace}, U"ac", 1},
     {"backspace at the start does nothing", {U"abc", Edit::home, Edit::backspace}, U"abc", 0},
-    {"delete takes the character under the cursor", {U"abc", Edit::home, Edit::delete_forward},
-     U"bc", 0},
+    {"delete takes the character under the cursor",
+     {U"abc", Edit::home, Edit::delete_forward},
+     U"bc",
+     0},
     {"delete at the end does nothing", {U"abc", Edit::delete_forward}, U"abc", 3},
-    {"Ctrl-U kills back to the start", {U"one two", Edit::left, Edit::left, Edit::left,
-                                        Edit::kill_to_start},
-     U"two", 0},
+    {"Ctrl-U kills back to the start",
+     {U"one two", Edit::left, Edit::left, Edit::left, Edit::kill_to_start},
+     U"two",
+     0},
     {"Ctrl-K kills to the end", {U"one two", Edit::word_left, Edit::kill_to_end}, U"one ", 4},
     {"Ctrl-W kills back to a blank", {U"cp a/b.txt", Edit::kill_word_back}, U"cp ", 3},
-    {"Ctrl-W takes the blanks before the word too", {U"ab cd  ", Edit::kill_word_back}, U"ab ",
+    {"Ctrl-W takes the blanks before the word too", {U"ab cd  ", Edit::kill_word_back}, U"ab ", 3},
+    {"Alt-D kills to the word's end",
+     {U"one two three", Edit::home, Edit::word_right, Edit::kill_word_forward},
+     U"one three",
      3},
-    {"Alt-D kills to the word's end", {U"one two three", Edit::home, Edit::word_right,
-                                       Edit::kill_word_forward},
-     U"one three", 3},
-    {"word left over blanks and punctuation", {U"read 0x10,  20", Edit::word_left,
-                                               Edit::word_left, U"|"},
-     U"read |0x10,  20", 6},
-    {"word right to the word's end", {U"one two three", Edit::home, Edit::word_right,
-                                      Edit::word_right, U"|"},
-     U"one two| three", 8},
+    {"word left over blanks and punctuation",
+     {U"read 0x10,  20", Edit::word_left, Edit::word_left, U"|"},
+     U"read |0x10,  20",
+     6},
+    {"word right to the word's end",
+     {U"one two three", Edit::home, Edit::word_right, Edit::word_right, U"|"},
+     U"one two| three",
+     8},
     {"Esc clears the whole line", {U"abc def", Edit::left, Edit::clear, U"x"}, U"x", 1},
-    {"a wide character is one", {U"\u65e5\u672c\u8a9e", Edit::left, Edit::backspace}, U"\u65e5\u8a9e",
+    {"a wide character is one",
+     {U"\u65e5\u672c\u8a9e", Edit::left, Edit::backspace},
+     U"\u65e5\u8a9e",
      1},
     {"a character beyond the BMP is one", {U"a\U0001F600b", Edit::left, Edit::backspace}, U"ab", 1},
-    {"a word beyond ASCII", {U"say caf\u00e9 now", Edit::word_left, Edit::word_left,
-                             Edit::kill_word_forward},
-     U"say  now", 4},
+    {"a word beyond ASCII",
+     {U"say caf\u00e9 now", Edit::word_left, Edit::word_left, Edit::kill_word_forward},
+     U"say  now",
+     4},
     {"control characters never enter", {U"a\tb\x1b[Dc\x7f"}, U"ab[Dc", 5},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, Editing, ::testing::ValuesIn(editing_cases),
-                         [](const auto& info) {
-                             return testing_support::test_name_of(info.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, Editing, ::testing::ValuesIn(editing_cases), [](const auto& info) {
+    return testing_support::test_name_of(info.param.label);
+});
 
 TEST(LineModel, CellsCountWideCharactersTwiceAndMarksNever) {
     LineModel line;
@@ -113,7 +122,7 @@ TEST(LineModel, TheHistoryIsWalkedAndTheNewLineComesBack) {
     line.apply(Edit::older);
     line.apply(Edit::older);  // stops at the oldest
     EXPECT_TRUE(line.text() == U"first");
-    line.insert(U"!");        // a recalled line can be edited
+    line.insert(U"!");  // a recalled line can be edited
     EXPECT_TRUE(line.text() == U"first!");
     line.apply(Edit::newer);
     line.apply(Edit::newer);
