@@ -4,7 +4,6 @@
 #include "client/messages.h"
 #include "client/redirection.h"
 #include "client/terminal/status_line.h"
-#include "os/console.h"
 #include "os/files.h"
 
 #include <cerrno>
@@ -35,8 +34,12 @@ Destination::Destination(const std::string& name, std::ostream& console, bool at
     file_ = std::make_unique<FileStream>(file);
     name_ = name;
     if (at_terminal) {
-        status_line_ = std::make_unique<StatusLine>(console_, name_, os::terminal_columns());
-        file_->buffer.on_written([this](std::uint64_t bytes) { status_line_->update(bytes); });
+        status_line_ = std::make_unique<StatusLine>(console_, StatusLine::Terminal::console(),
+                                                    std::chrono::seconds(1));
+        file_->buffer.on_written([this](std::uint64_t bytes) {
+            status_line_->update(
+                [this, bytes](double seconds) { return file_status(name_, bytes, seconds); });
+        });
     }
 }
 

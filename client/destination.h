@@ -39,6 +39,8 @@ public:
     // failed write), or an empty text.
     std::string finish();
     const std::string& problem() const { return problem_; }
+    // The file's name; empty for the console.
+    const std::string& name() const { return name_; }
 
 private:
     std::ostream& console_;

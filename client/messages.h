@@ -58,6 +58,15 @@ constexpr std::string_view could_not_write_history = "Could not write history fi
 // The reason when the history file is a FIFO, a device or the like.
 constexpr std::string_view not_a_regular_file = "Not a regular file";
 
+// At a terminal, Ctrl-C during a reply: the status line while the rest of
+// it is read without being shown, then the line that says so, and for a
+// file 'Incomplete file "NAME": the rest of the reply was skipped (AMOUNT)'.
+constexpr std::string_view skipping_reply = "Skipping the rest of the reply";
+constexpr std::string_view again_to_quit = "Ctrl-C again quits";
+constexpr std::string_view reply_skipped = "The rest of the reply was skipped";
+constexpr std::string_view incomplete_file = "Incomplete file";
+constexpr std::string_view rest_skipped = "the rest of the reply was skipped";
+
 // 'WHAT "NAME": REASON', as every message about a file reads.
 std::string about_file(std::string_view what, const std::string& name, std::string_view reason);
 // The system's reason for the error number `error` ("unknown error" for 0).

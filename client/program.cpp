@@ -6,6 +6,7 @@
 #include "client/port_argument.h"
 #include "client/prompt_loop.h"
 #include "client/terminal/line_editor.h"
+#include "client/terminal/reply_interrupt.h"
 #include "net/client_socket.h"
 #include "net/socket_library.h"
 #include "os/console.h"
@@ -85,6 +86,7 @@ int run(int argc, char** argv) {
 
     std::cout << messages::hints;
     int port = port_from_text(argv[1]);
+    bool interrupted = false;
     try {
         net::ClientSocket server("localhost", port);
         std::unique_ptr<LineReader> editor = make_line_editor(std::cout);
@@ -92,8 +94,14 @@ int run(int argc, char** argv) {
         PromptLoop loop(server, editor ? *editor : plain, std::cout, os::at_terminal());
         if (const auto lost = loop.run())
             return failed_run(*lost);
+        interrupted = loop.interrupted();
     } catch (const net::SocketException& e) {
         return failed_run(e);  // no connection could be made
+    }
+    // A second Ctrl-C during a reply, once the terminal has been given back.
+    if (interrupted) {
+        std::cout.flush();
+        end_as_interrupted();
     }
     // A console that could not be written makes a failed run, as it does
     // for any command-line tool.

@@ -12,13 +12,6 @@ namespace {
 constexpr char ok_first = texts::ok.front();
 constexpr char ok_last = texts::ok.back();
 
-// Straight to the stream's buffer, which writes a large piece out from
-// where it lies (see FileBuffer); the destinations keep no state in the
-// stream itself (a file's records its own write errors).
-void emit(std::ostream& out, const char* data, std::size_t count) {
-    out.rdbuf()->sputn(data, static_cast<std::streamsize>(count));
-}
-
 bool ends_with_ok(std::string_view chunk) {
     std::size_t n = chunk.size();
     return n >= 2 && chunk[n - 2] == ok_first && chunk[n - 1] == ok_last;
@@ -88,6 +81,20 @@ void ReplyRelay::follow_syntax_error(std::string_view chunk) {
         syntax_seen_ = std::string::npos;
 }
 
+// Straight to the stream's buffer, which writes a large piece out from
+// where it lies (see FileBuffer); the destinations keep no state in the
+// stream itself (a file's records its own write errors).
+void ReplyRelay::write(const char* data, std::size_t count) {
+    if (count == 0)
+        return;
+    if (skipping_) {
+        skipped_ += count;
+        return;
+    }
+    out_.rdbuf()->sputn(data, static_cast<std::streamsize>(count));
+    last_written_ = data[count - 1];
+}
+
 ReplyRelay::Output ReplyRelay::step(std::string_view chunk) {
     Output out{false, 0};
     // A chunk that began with a NUL byte has no text and changes nothing.
@@ -118,8 +125,8 @@ ReplyRelay::Output ReplyRelay::step(std::string_view chunk) {
 void ReplyRelay::take(std::string_view chunk) {
     const Output out = step(chunk);
     if (out.held_o)
-        emit(out_, &ok_first, 1);
-    emit(out_, chunk.data(), out.text);
+        write(&ok_first, 1);
+    write(chunk.data(), out.text);
 }
 
 // One scan over the run: the NUL search runs once to the next NUL, and
@@ -147,14 +154,13 @@ std::size_t ReplyRelay::take_run(char* run, std::size_t size) {
             nul = first_nul(chunk_end, end);
         chunk = chunk_end;
     }
-    if (out.size() > 0)
-        emit(out_, out.data(), out.size());
+    write(out.data(), out.size());
     return static_cast<std::size_t>(chunk - run);
 }
 
 void ReplyRelay::abandon() {
     if (after_o_ && holds_back_o_)
-        emit(out_, &ok_first, 1);
+        write(&ok_first, 1);
     after_o_ = false;
 }
 

@@ -4,6 +4,7 @@
 #include "net/socket_exception.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -41,7 +42,9 @@ static_assert(file_receive_size <= net::ReadAhead::capacity, "the read-ahead hol
 class ReplyRelay {
 public:
     ReplyRelay(std::ostream& destination, DestinationKind kind)
-        : out_(destination), holds_back_o_(kind == DestinationKind::file) {}
+        : out_(destination), kind_(kind), holds_back_o_(kind == DestinationKind::file) {}
+
+    DestinationKind kind() const { return kind_; }
 
     // One chunk's text: the chunk-by-chunk way, which take_run must match.
     void take(std::string_view chunk);
@@ -59,6 +62,15 @@ public:
     // The reply was cut off: whatever was held back is written out.
     void abandon();
 
+    // From now on the reply's text is counted instead of written: its end
+    // is still found exactly where it would have been.
+    void skip_rest() { skipping_ = true; }
+    bool skipping() const { return skipping_; }
+    // The bytes of text not written since skip_rest().
+    std::uint64_t skipped() const { return skipped_; }
+    // Whether what was written so far ends a row (or nothing was written).
+    bool at_row_start() const { return last_written_ == '\n'; }
+
 private:
     // What one chunk's text brings out: the "O" held back before it, or
     // not, then its first `text` bytes.
@@ -67,10 +79,12 @@ private:
         std::size_t text;
     };
     Output step(std::string_view chunk);
+    void write(const char* data, std::size_t count);
     void follow_syntax_error(std::string_view chunk);
     bool plain() const { return !after_o_ && syntax_seen_ == std::string::npos; }
 
     std::ostream& out_;
+    const DestinationKind kind_;
     const bool holds_back_o_;
     std::string_view prompt_;
     // The last chunk ended in "O": it may be the first half of the closing
@@ -78,6 +92,9 @@ private:
     bool after_o_ = false;
     // How much of the reply so far spells "Syntax error"; npos once it can't.
     std::size_t syntax_seen_ = 0;
+    bool skipping_ = false;
+    std::uint64_t skipped_ = 0;
+    char last_written_ = '\n';
 };
 
 // How a reply's relay ended: at its end, with the prompt that the console
@@ -88,7 +105,7 @@ struct ReplyEnd {
     std::optional<net::SocketException> lost;
 };
 
-// Receives one whole reply from `server` into `destination`. A failed
+// Receives one whole reply from `server` through `relay`. A failed
 // receive ends the relay, since the connection is gone, once whatever was
 // held back has been written. Each run of received bytes is taken whole:
 // what it brings leaves in one write, straight from the read-ahead buffer.
@@ -96,10 +113,9 @@ struct ReplyEnd {
 // its receive_run, hand_out and set_receive_size, which the tests drive
 // with bytes that arrive as a script says.
 template <class Server>
-ReplyEnd relay_reply(Server& server, std::ostream& destination, DestinationKind kind) {
-    ReplyRelay relay(destination, kind);
-    server.set_receive_size(kind == DestinationKind::file ? file_receive_size
-                                                          : console_receive_size);
+ReplyEnd relay_reply(Server& server, ReplyRelay& relay) {
+    server.set_receive_size(relay.kind() == DestinationKind::file ? file_receive_size
+                                                                  : console_receive_size);
     while (!relay.finished()) {
         char* run = nullptr;
         std::size_t size = 0;
@@ -116,6 +132,13 @@ ReplyEnd relay_reply(Server& server, std::ostream& destination, DestinationKind 
         server.hand_out(relay.take_run(run, size));
     }
     return {relay.prompt(), std::nullopt};
+}
+
+// The same through a relay of its own into `destination`.
+template <class Server>
+ReplyEnd relay_reply(Server& server, std::ostream& destination, DestinationKind kind) {
+    ReplyRelay relay(destination, kind);
+    return relay_reply(server, relay);
 }
 
 }  // namespace client

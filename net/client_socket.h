@@ -34,8 +34,10 @@ public:
 
     // Runs `hook` before each receive call that may wait for the server,
     // so that what has been received so far can be shown and written
-    // first (see ReadAhead::set_wait_hook); false gives the wait up.
-    void on_wait(std::function<bool()> hook) { set_wait_hook(std::move(hook)); }
+    // first (see ReadAhead::set_wait_hook); false gives the wait up. The
+    // hook is given the socket's handle: it may wait itself until the
+    // server has sent something, or something else has happened.
+    void on_wait(std::function<bool(socket_handle)> hook) { set_wait_hook(std::move(hook)); }
 };
 
 }  // namespace net

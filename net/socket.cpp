@@ -46,8 +46,7 @@ bool Socket::connect(const std::string& host, int port) {
         error_ = errno;
         return false;
     }
-    return ::connect(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 ||
-           failed();
+    return ::connect(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 || failed();
 }
 
 bool Socket::send(const std::string& text) {
@@ -59,6 +58,14 @@ long long Socket::Receives::receive(char* buffer, std::size_t length, bool wait,
     if (n < 0)
         error = last_socket_error();
     return n;
+}
+
+void Socket::set_wait_hook(std::function<bool(socket_handle)> hook) {
+    if (!hook) {
+        ahead_.set_wait_hook(nullptr);
+        return;
+    }
+    ahead_.set_wait_hook([this, hook = std::move(hook)] { return hook(sock); });
 }
 
 int Socket::recv(std::string& text) {

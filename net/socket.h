@@ -49,8 +49,10 @@ public:
 
     // What a receive asks for from now on, in whole chunks (see ReadAhead).
     void set_receive_size(std::size_t size) { ahead_.set_receive_size(size); }
-    // Called before each receive that may wait for the peer (see ReadAhead).
-    void set_wait_hook(std::function<bool()> hook) { ahead_.set_wait_hook(std::move(hook)); }
+    // Called before each receive that may wait for the peer (see ReadAhead),
+    // with the socket's handle, so that the hook can wait for it together
+    // with something else.
+    void set_wait_hook(std::function<bool(socket_handle)> hook);
 
     // The system's error number of the operation that failed last; 0 for a
     // receive that found the connection closed.

@@ -17,6 +17,10 @@ int terminal_columns();
 // POSIX, where the locale tells the terminal's encoding.
 unsigned console_code_page();
 
+// Whether the client may draw on the console: on POSIX, whether it is in
+// the terminal's foreground process group.
+bool console_in_foreground();
+
 // Points any closed standard stream at the null device, so that no socket
 // opened later takes its place (a closed input then reads as its end).
 void open_missing_standard_streams();

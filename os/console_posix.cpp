@@ -23,6 +23,10 @@ unsigned console_code_page() {
     return 0;
 }
 
+bool console_in_foreground() {
+    return ::tcgetpgrp(STDOUT_FILENO) == ::getpgrp();
+}
+
 void open_missing_standard_streams() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)

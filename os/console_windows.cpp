@@ -23,6 +23,11 @@ unsigned console_code_page() {
     return code_page;
 }
 
+// A console has no background.
+bool console_in_foreground() {
+    return true;
+}
+
 // Sockets are not file descriptors on Windows: nothing can take the place
 // of a missing standard stream.
 void open_missing_standard_streams() {}

@@ -1,6 +1,7 @@
 #include "client/terminal/file_completion.h"
 
 #include "client/redirection.h"
+#include "client/terminal/encoding.h"
 #include "client/terminal/text.h"
 #include "os/folders.h"
 
@@ -29,6 +30,18 @@ std::vector<Match> matches_in(const std::string& folder, std::string_view start)
     std::sort(found.begin(), found.end(),
               [](const Match& a, const Match& b) { return a.name < b.name; });
     return found;
+}
+
+// The longest start of `text` made of whole plain characters: where names
+// agree only up to the middle of a character (the first byte of "é" and
+// "è"), or on a control character, what they share before it still goes in.
+std::string_view plain_start(std::string_view text) {
+    CharacterReader reader(text);
+    CharacterReader::Character c;
+    std::size_t length = 0;
+    while (reader.next(c) && c.valid && !c.control)
+        length += c.bytes.size();
+    return text.substr(0, length);
 }
 
 std::size_t common_length(const std::vector<Match>& matches) {
@@ -62,13 +75,14 @@ Completion complete_at_tab(std::string_view before_cursor, bool listing) {
         std::string rest = matches[0].name.substr(start.size()) + (matches[0].folder ? "/" : "");
         return matches[0].exact && is_plain_text(rest) ? Completion{rest, false, {}} : Completion{};
     }
-    Completion completion{
-        matches[0].name.substr(start.size(), common_length(matches) - start.size()), true, {}};
+    const std::string_view common =
+        std::string_view(matches[0].name).substr(0, common_length(matches));
+    Completion completion{std::string(plain_start(common.substr(start.size()))), true, {}};
+    // A "?" in a name stands for a character the line cannot hold.
     const bool all_exact =
         std::all_of(matches.begin(), matches.end(), [](const Match& m) { return m.exact; });
-    if (!is_plain_text(completion.insert) ||
-        (!all_exact && completion.insert.find('?') != std::string::npos))
-        completion.insert.clear();
+    if (!all_exact)
+        completion.insert.erase(std::min(completion.insert.find('?'), completion.insert.size()));
     if (completion.insert.empty() && listing)
         for (const Match& m : matches)
             completion.choices.push_back(visible(m.name) + (m.folder ? "/" : ""));

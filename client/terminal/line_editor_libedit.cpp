@@ -83,6 +83,7 @@ private:
     bool edit_line(std::string& line);
     int next_character(wchar_t& character);
     bool decode(wchar_t& character);
+    void drop_typed();
     void take_terminal_again();
     unsigned char complete_here();
     unsigned char start_search();
@@ -185,12 +186,17 @@ void LineEditor::bind_keys() {
 
 // Bytes from the terminal, through the key decoder, into characters of the
 // user's encoding. A signal is taken between two bytes: Ctrl-C ends the
-// read, so that el_gets returns.
+// read, so that el_gets returns, and every read after it fails until the
+// line has been dropped.
 int LineEditor::next_character(wchar_t& character) {
     for (;;) {
         if (interrupted_) {
             errno = EINTR;  // until the line is dropped
             return -1;
+        }
+        if (signals_->take_interrupt()) {
+            drop_typed();
+            continue;
         }
         if (decode(character))
             return 1;
@@ -198,9 +204,8 @@ int LineEditor::next_character(wchar_t& character) {
             case PromptSignals::Event::input:
                 break;
             case PromptSignals::Event::interrupt:
-                interrupted_ = true;
-                errno = EINTR;
-                return -1;
+                drop_typed();
+                continue;
             case PromptSignals::Event::resume:
                 take_terminal_again();
                 continue;
@@ -212,6 +217,10 @@ int LineEditor::next_character(wchar_t& character) {
         }
         unsigned char byte;
         const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+        // A Ctrl-C taken during the read came before the byte: the byte
+        // is the first of the next line.
+        if (signals_->take_interrupt())
+            drop_typed();
         if (n == 0)
             return 0;
         if (n < 0 && errno != EINTR && errno != EAGAIN)
@@ -219,6 +228,16 @@ int LineEditor::next_character(wchar_t& character) {
         if (n == 1)
             keys_.feed(byte, decoded_);
     }
+}
+
+// Ctrl-C drops what was typed before it, a key begun too (an Escape held
+// for what follows it), and nothing typed after it.
+void LineEditor::drop_typed() {
+    interrupted_ = true;
+    keys_.reset();
+    decoded_.clear();
+    shift_state_ = {};
+    in_character_ = false;
 }
 
 // The next whole character of the bytes decoded so far. The bytes of a

@@ -1,6 +1,5 @@
 #include "client/terminal/prompt_signals.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -27,10 +26,8 @@ const int ending[] = {SIGTERM, SIGHUP, SIGQUIT};
 struct sigaction previous[NSIG];
 
 extern "C" void note(int signal) {
-    const int saved_errno = errno;
     (signal == SIGINT ? interrupted : signal == SIGCONT ? resumed : resized) = 1;
-    (void)!::write(wake_up, "", 1);
-    errno = saved_errno;
+    WakePipe::wake(wake_up);
 }
 
 extern "C" void give_back_then_end(int signal) {
@@ -69,20 +66,6 @@ void handle(int signal, void (*handler)(int)) {
     ::sigaction(signal, &mine, nullptr);  // no SA_RESTART: a wait must end
 }
 
-// Both ends kept from child processes, and never waiting: a handler's
-// write must not block, nor the read that drains them. (pipe2 does it in
-// one call, but not every POSIX system has it.)
-void open_wake_pipe(int (&ends)[2]) {
-    if (::pipe(ends) != 0) {
-        ends[0] = ends[1] = -1;
-        return;
-    }
-    for (int end : ends) {
-        ::fcntl(end, F_SETFD, FD_CLOEXEC);
-        ::fcntl(end, F_SETFL, O_NONBLOCK);
-    }
-}
-
 void restore(int signal) {
     ::sigaction(signal, &previous[signal], nullptr);
 }
@@ -104,8 +87,7 @@ PromptSignals::PromptSignals(int fd, const termios& mode) : terminal_(fd) {
     terminal = fd;
     user_mode = mode;
     interrupted = resumed = resized = 0;
-    open_wake_pipe(pipe_);
-    wake_up = pipe_[1];
+    wake_up = pipe_.write_end();
     for (int signal : told)
         handle(signal, note);
     for (int signal : ending)
@@ -120,9 +102,6 @@ PromptSignals::~PromptSignals() {
         restore(signal);
     restore(SIGTSTP);
     wake_up = -1;
-    for (int end : pipe_)
-        if (end >= 0)
-            ::close(end);
 }
 
 bool PromptSignals::take_interrupt() {
@@ -139,17 +118,14 @@ PromptSignals::Event PromptSignals::wait() {
             return Event::resume;
         if (take(resized))
             return Event::resize;
-        pollfd ready[] = {{terminal_, POLLIN, 0}, {pipe_[0], POLLIN, 0}};
-        if (::poll(ready, pipe_[0] >= 0 ? 2 : 1, -1) < 0) {
+        pollfd ready[] = {{terminal_, POLLIN, 0}, {pipe_.read_end(), POLLIN, 0}};
+        if (::poll(ready, pipe_.valid() ? 2 : 1, -1) < 0) {
             if (errno == EINTR)
                 continue;
             return Event::failure;
         }
-        if (ready[1].revents & POLLIN) {
-            char drained[64];
-            while (::read(pipe_[0], drained, sizeof drained) > 0) {
-            }
-        }
+        if (ready[1].revents & POLLIN)
+            pipe_.drain();
         if (ready[0].revents && !interrupted && !resumed && !resized)
             return Event::input;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/terminal/wake_pipe_posix.h"
+
 #include <termios.h>
 
 namespace client {
@@ -38,7 +40,7 @@ public:
 
 private:
     int terminal_;
-    int pipe_[2];  // the handlers' way to wake wait()
+    WakePipe pipe_;  // the handlers' way to wake wait()
 };
 
 }  // namespace client

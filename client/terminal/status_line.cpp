@@ -1,22 +1,26 @@
 #include "client/terminal/status_line.h"
 
+#include "client/messages.h"
+#include "client/terminal/encoding.h"
 #include "client/terminal/text.h"
+#include "os/console.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
+#include <vector>
 
 namespace client {
 namespace {
 
-constexpr auto quiet_start = std::chrono::seconds(1);
 constexpr auto between_draws = std::chrono::milliseconds(200);
+constexpr std::string_view left_out = "...";
 
 std::string amount(double value, const char* unit) {
-    const char* prefixes[] = {"", "k", "M", "G", "T"};
+    const char* prefixes[] = {"", "Ki", "Mi", "Gi", "Ti"};
     std::size_t prefix = 0;
-    while (value >= 1000 && prefix + 1 < sizeof prefixes / sizeof *prefixes) {
-        value /= 1000;
+    while (value >= 1024 && prefix + 1 < sizeof prefixes / sizeof *prefixes) {
+        value /= 1024;
         ++prefix;
     }
     char text[32];
@@ -25,40 +29,93 @@ std::string amount(double value, const char* unit) {
     return text;
 }
 
+// The longest end of `text` that fits in `width` cells, never cut inside a
+// character.
+std::string_view fit_cells_at_end(std::string_view text, std::size_t width) {
+    std::vector<CharacterReader::Character> characters;
+    CharacterReader reader(text);
+    for (CharacterReader::Character c; reader.next(c);)
+        characters.push_back(c);
+    std::size_t length = 0, used = 0;
+    for (auto c = characters.rbegin();
+         c != characters.rend() && used + static_cast<std::size_t>(c->cells) <= width; ++c) {
+        used += static_cast<std::size_t>(c->cells);
+        length += c->bytes.size();
+    }
+    return text.substr(text.size() - length);
+}
+
+// `name` in `width` cells, its middle left out.
+std::string shortened(std::string_view name, std::size_t width) {
+    const std::size_t room = width - left_out.size();
+    const std::string_view tail = fit_cells_at_end(name, room / 2);
+    return std::string(fit_cells(name, room - cells(tail))) + std::string(left_out) +
+           std::string(tail);
+}
+
 }  // namespace
 
-std::string status_text(const std::string& name, std::uint64_t bytes, double seconds) {
-    const double rate = seconds > 0 ? static_cast<double>(bytes) / seconds : 0;
-    return name + ": " + amount(static_cast<double>(bytes), "B") + ", " + amount(rate, "B/s");
+std::string amount_of(std::uint64_t bytes) {
+    return amount(static_cast<double>(bytes), "B");
 }
 
-StatusLine::StatusLine(std::ostream& console, std::string name, int width, Clock::time_point start)
-    : console_(console),
-      name_(visible(name)),
-      width_(width > 1 ? static_cast<std::size_t>(width - 1) : 1),
-      start_(start) {}
+Status file_status(const std::string& name, std::uint64_t bytes, double seconds) {
+    const double rate = seconds > 0 ? static_cast<double>(bytes) / seconds : 0;
+    return {visible(name), amount_of(bytes) + ", " + amount(rate, "B/s")};
+}
 
-void StatusLine::update(std::uint64_t bytes, Clock::time_point now) {
-    if (now - start_ < quiet_start || (drawn_cells_ != 0 && now - drawn_at_ < between_draws))
+Status skipping_status(std::uint64_t skipped) {
+    return {std::string(messages::skipping_reply),
+            amount_of(skipped) + " (" + std::string(messages::again_to_quit) + ")"};
+}
+
+std::string fitted(const Status& status, std::size_t width) {
+    constexpr std::string_view between = ": ";
+    const std::size_t name_cells = cells(status.name), figures_cells = cells(status.figures);
+    if (name_cells + between.size() + figures_cells <= width)
+        return status.name + std::string(between) + status.figures;
+    // A name needs room for a character at each end of what is left out.
+    if (figures_cells + between.size() + left_out.size() + 2 > width)
+        return std::string(fit_cells(status.figures, width));
+    return shortened(status.name, width - figures_cells - between.size()) + std::string(between) +
+           status.figures;
+}
+
+StatusLine::Terminal StatusLine::Terminal::console() {
+    return {os::terminal_columns, os::console_in_foreground};
+}
+
+StatusLine::StatusLine(std::ostream& console, Terminal terminal, Clock::duration quiet,
+                       Clock::time_point start)
+    : console_(console), terminal_(std::move(terminal)), quiet_(quiet), start_(start) {}
+
+void StatusLine::update(const Text& text, Clock::time_point now) {
+    if (now - start_ < quiet_ || (drawn_cells_ != 0 && now - drawn_at_ < between_draws) ||
+        !terminal_.in_foreground())
         return;
-    std::string text =
-        status_text(name_, bytes, std::chrono::duration<double>(now - start_).count());
-    // One row only: a line that wrapped could not be taken back with "\r".
-    text.resize(fit_cells(text, width_).size());
-    const std::size_t shown = cells(text);
-    if (shown < drawn_cells_)
-        text.append(drawn_cells_ - shown, ' ');  // covers what stood before
-    console_ << '\r' << text;
+    const std::size_t width = row_width();
+    std::string shown = fitted(text(std::chrono::duration<double>(now - start_).count()), width);
+    const std::size_t shown_cells = cells(shown);
+    const std::size_t covered = std::min(drawn_cells_, width);
+    if (shown_cells < covered)
+        shown.append(covered - shown_cells, ' ');  // covers what stood before
+    console_ << '\r' << shown;
     console_.flush();
     drawn_at_ = now;
-    drawn_cells_ = std::max(shown, drawn_cells_);
+    drawn_cells_ = std::max(shown_cells, covered);
 }
 
+std::size_t StatusLine::row_width() const {
+    const int columns = terminal_.columns();
+    return columns > 1 ? static_cast<std::size_t>(columns - 1) : 1;
+}
+
+// In the background the row is no longer the client's: it is left alone.
 void StatusLine::erase() {
-    if (drawn_cells_ == 0)
-        return;
-    console_ << '\r' << std::string(drawn_cells_, ' ') << '\r';
-    console_.flush();
+    if (drawn_cells_ != 0 && terminal_.in_foreground()) {
+        console_ << '\r' << std::string(std::min(drawn_cells_, row_width()), ' ') << '\r';
+        console_.flush();
+    }
     drawn_cells_ = 0;
 }
 

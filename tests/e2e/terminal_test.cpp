@@ -59,34 +59,58 @@ TEST_F(AtTheTerminal, TabCompletesAFileNameAfterTheMarkAndIsATabBefore) {
 
 // A file name is put into the line as text: its bytes never act as keys.
 // A name that holds a control character or a byte that is no character of
-// the locale is not completed (a bell), and the line stays as typed.
-TEST_F(AtTheTerminal, TabPutsNamesIntoTheLineAsTextNeverAsKeys) {
+// the locale is not completed (a bell), and the line stays as typed; names
+// that part inside a character complete as far as their whole characters
+// agree.
+struct TabRow {
+    const char* label;
+    std::string typed;
+    std::string command;
+    std::string file;  // where the reply lands
+};
+
+void PrintTo(const TabRow& row, std::ostream* out) {
+    *out << row.label;
+}
+
+class TabAfterTheMark : public AtTheTerminal, public ::testing::WithParamInterface<TabRow> {};
+
+TEST_P(TabAfterTheMark, PutsNamesIntoTheLineAsTextNeverAsKeys) {
+    const TabRow& row = GetParam();
     TempDir dir;
     for (const char* name : {"nl\nsecret.txt",
                              "a\x15"
                              "b.txt",
-                             "lat\xe9.txt", "caf\xc3\xa9.txt"})
+                             "lat\xe9.txt", "caf\xc3\xa9.txt", "xa\xc3\xa9", "xa\xc3\xa8"})
         dir.write(name, "");
-    const struct {
-        const char* label;
-        std::string typed;
-        std::string command;
-        std::string file;  // where the reply lands
-    } cases[] = {
-        {"a newline in the name", "cmd1 > nl", "cmd1", "nl"},
-        {"Ctrl-U in the name", "cmd2 > a", "cmd2", "a"},
-        {"a byte not valid in the locale", "cmd3 > lat", "cmd3", "lat"},
-        {"a name in the locale's characters", "cmd4 > caf", "cmd4", "caf\xc3\xa9.txt"},
-    };
     TerminalLaunch launch;
     launch.directory = dir.path();
     start(launch);
-    for (const auto& c : cases) {
-        command_into_file(c.typed + tab + enter, c.command, "reply\nOk");
-        EXPECT_EQ(dir.read(c.file), "reply\n") << c.label;
-    }
+    command_into_file(row.typed + tab + enter, row.command, "reply\nOk");
+    EXPECT_EQ(dir.read(row.file), "reply\n");
     finish();  // nothing more was sent: no part of a name became a command
-    EXPECT_NE(terminal_->screen().find("cmd1 > nl\a"), std::string::npos) << terminal_->screen();
+}
+
+const TabRow tab_rows[] = {
+    {"a newline in the name", "cmd > nl", "cmd", "nl"},
+    {"Ctrl-U in the name", "cmd > a", "cmd", "a"},
+    {"a byte not valid in the locale", "cmd > lat", "cmd", "lat"},
+    {"a name in the locale's characters", "cmd > caf", "cmd", "caf\xc3\xa9.txt"},
+    {"names that part inside a character", "cmd > x", "cmd", "xa"},
+};
+INSTANTIATE_TEST_SUITE_P(AtTheTerminal, TabAfterTheMark, ::testing::ValuesIn(tab_rows),
+                         row_name<TabRow>);
+
+TEST_F(AtTheTerminal, ANameNotCompletedRingsTheBell) {
+    TempDir dir;
+    dir.write("nl\nsecret.txt", "");
+    TerminalLaunch launch;
+    launch.directory = dir.path();
+    start(launch);
+    terminal_->type("cmd1 > nl" + tab);
+    EXPECT_TRUE(terminal_->wait_for("cmd1 > nl\a")) << terminal_->screen();
+    terminal_->type(ctrl_u);
+    finish();
 }
 
 TEST_F(AtTheTerminal, TheListOfNamesShowsControlCharactersAsEscapes) {
@@ -242,15 +266,42 @@ TEST_F(AtTheTerminal, KeysDoWhatTheyDoAtOtherConsoles) {
     finish();
 }
 
-TEST_F(AtTheTerminal, CtrlCDropsTheLineBeingTypedAndTheRunGoesOn) {
+// Ctrl-C at the prompt drops what was typed before it, and only that.
+struct InterruptRow {
+    const char* label;
+    std::string first;    // typed first...
+    std::string shown;    // ...and shown, before:
+    std::string at_once;  // typed in one write, a Ctrl-C among it
+    std::string then;     // typed once the fresh prompt shows
+    std::string sent;
+};
+
+void PrintTo(const InterruptRow& row, std::ostream* out) {
+    *out << row.label;
+}
+
+class CtrlCAtThePrompt : public AtTheTerminal,
+                         public ::testing::WithParamInterface<InterruptRow> {};
+
+TEST_P(CtrlCAtThePrompt, DropsWhatCameBeforeItAndTheRunGoesOn) {
+    const InterruptRow& row = GetParam();
     start();
-    terminal_->type("half typed");
-    ASSERT_TRUE(terminal_->wait_for("half typed")) << terminal_->screen();
-    terminal_->type(ctrl_c);
+    terminal_->type(row.first);
+    ASSERT_TRUE(terminal_->wait_until_read());
+    ASSERT_TRUE(terminal_->wait_for(row.shown)) << terminal_->screen();
+    terminal_->type(row.at_once);
     ASSERT_TRUE(terminal_->wait_for("^C\r\nOk> ")) << terminal_->screen();
-    command("x" + enter, "x");
+    command(row.then, row.sent);
     finish();
 }
+
+const InterruptRow interrupt_rows[] = {
+    {"a half typed line", "half typed", "half typed", ctrl_c, "x" + enter, "x"},
+    {"an Escape held for what follows", "\x1b", "", ctrl_c, "bulk 1" + enter, "bulk 1"},
+    {"keys in the same read as the Ctrl-C", "abc", "abc", ctrl_c + "help" + enter, "", "help"},
+};
+INSTANTIATE_TEST_SUITE_P(AtTheTerminal, CtrlCAtThePrompt, ::testing::ValuesIn(interrupt_rows),
+                         row_name<InterruptRow>);
 
 TEST_F(AtTheTerminal, HistoryLastsBetweenRunsInAPrivateFile) {
     TempDir dir;

@@ -148,6 +148,35 @@ TEST_F(AtTheConsole, CtrlCAtThePromptDropsTheLineAndTheRunGoesOn) {
     finish();
 }
 
+// STATUS_CONTROL_C_EXIT, as Wine gives it to POSIX: its low byte.
+constexpr int interrupted_status = 0xC000013A & 0xFF;
+
+TEST_F(AtTheConsole, CtrlCDuringAReplySkipsTheRestAndASecondEndsTheClient) {
+    start();
+    terminal_->type("read" + enter);
+    EXPECT_EQ(server_->read_exact(4), "read");
+    server_->send("first part\n");
+    ASSERT_TRUE(terminal_->wait_until_shown("first part")) << terminal_->shown();
+    terminal_->type(ctrl_c);
+    ASSERT_TRUE(terminal_->wait_until_shown("Skipping the rest of the reply"))
+        << terminal_->shown();
+    server_->send("hidden\nOk");
+    ASSERT_TRUE(wait_for_prompt()) << terminal_->shown();
+    EXPECT_NE(terminal_->shown().find("first part\nThe rest of the reply was skipped (7 B)\nOk>"),
+              std::string::npos)
+        << terminal_->shown();
+
+    terminal_->type("more" + enter);
+    EXPECT_EQ(server_->read_exact(4), "more");
+    server_->send("second part\n");
+    ASSERT_TRUE(terminal_->wait_until_shown("second part")) << terminal_->shown();
+    terminal_->type(ctrl_c);
+    ASSERT_TRUE(terminal_->wait_until_shown("Ctrl-C again quits")) << terminal_->shown();
+    terminal_->type(ctrl_c);
+    EXPECT_EQ(terminal_->wait_exit(), interrupted_status) << terminal_->shown();
+    EXPECT_EQ(terminal_->shown().find("hidden"), std::string::npos) << terminal_->shown();
+}
+
 TEST_F(AtTheConsole, UpAndCtrlRReachALineTypedInAnEarlierRun) {
     TempDir dir;
     TerminalLaunch launch;

@@ -189,7 +189,15 @@ public:
         const std::size_t size = ahead_.run(run);
         if (size == 0)
             throw net::SocketException("closed");
+        if (runs_++ == skip_at_ && skipping_)
+            skipping_->skip_rest();
         return size;
+    }
+    // From the run numbered `at` (from 0) on, `relay` skips the rest of its
+    // reply, as after a Ctrl-C.
+    void skip_from(std::size_t at, client::ReplyRelay& relay) {
+        skip_at_ = at;
+        skipping_ = &relay;
     }
     void hand_out(std::size_t count) { ahead_.hand_out(count); }
     void set_receive_size(std::size_t size) { ahead_.set_receive_size(size); }
@@ -197,6 +205,9 @@ public:
 private:
     ScriptedReceives receives_;
     net::ReadAhead ahead_;
+    std::size_t runs_ = 0;
+    std::size_t skip_at_ = 0;
+    client::ReplyRelay* skipping_ = nullptr;
 };
 
 // The client's way: the read-ahead and the relay, reply after reply.

@@ -146,6 +146,21 @@ bool Terminal::wait_for_editor() {
     return true;
 }
 
+bool Terminal::wait_until_read() {
+    Fd slave(::open(::ptsname(master_), O_RDWR | O_NOCTTY));
+    auto deadline = std::chrono::steady_clock::now() + hard_limit;
+    for (int queued = 1; slave.get() >= 0;) {
+        if (::ioctl(slave.get(), FIONREAD, &queued) != 0)
+            return false;
+        if (queued == 0)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        read_screen();
+    }
+    return false;
+}
+
 int Terminal::wait_exit() {
     auto deadline = std::chrono::steady_clock::now() + hard_limit;
     int status = -1;

@@ -38,6 +38,10 @@ public:
     // Waits until a line editor has the terminal (its own line mode is
     // off), reading the screen meanwhile; false at the limit.
     bool wait_for_editor();
+    // Waits until the program at the terminal has read every key typed, so
+    // that none is still in the terminal's queue (where a Ctrl-C would
+    // throw it away); false at the limit.
+    bool wait_until_read();
     // The process that runs at the terminal.
     pid_t pid() const { return pid_; }
     // Reads the screen until `text` shows after what was waited for last;

@@ -8,6 +8,7 @@
 
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,40 @@ TEST(ReadAheadAndRelay, RandomScriptsToTheConsoleShowWhat500ByteReceivesShow) {
 
 TEST(ReadAheadAndRelay, RandomScriptsIntoAFileGetWhat500ByteReceivesGet) {
     expect_random_scripts_agree(DestinationKind::file, file_size, 400);
+}
+
+// After a Ctrl-C the rest of a reply is read with the relay's state as it
+// stood: every reply ends exactly where it would have, and the one that
+// skips wrote the start of its text and counted the rest.
+TEST(ReadAheadAndRelay, ASkippedReplyEndsWhereItWouldHaveEnded) {
+    RandomScripts scripts(26, console_size);
+    std::mt19937 random(26);
+    for (int i = 0; i < 3000; ++i) {
+        const Script script = scripts.next();
+        for (DestinationKind kind : {DestinationKind::console, DestinationKind::file}) {
+            const Relayed shown = oracle(script, kind);
+            testing_support::Arrivals server(script);
+            testing_support::ScriptedServer client(server);
+            const std::size_t skip_at = random() % 4;
+            for (std::size_t reply = 0; reply < shown.shown.size(); ++reply) {
+                std::ostringstream out;
+                client::ReplyRelay relay(out, kind);
+                client.skip_from(skip_at, relay);
+                const client::ReplyEnd end = client::relay_reply(client, relay);
+                ASSERT_FALSE(end.lost) << "script " << i << ", reply " << reply;
+                const std::string whole =
+                    kind == DestinationKind::file
+                        ? shown.files[reply]
+                        : shown.shown[reply].substr(0, shown.shown[reply].size() - end.prompt.size());
+                if (kind == DestinationKind::file) {
+                    ASSERT_EQ(end.prompt, shown.shown[reply]) << "script " << i;
+                }
+                ASSERT_EQ(whole.compare(0, out.str().size(), out.str()), 0) << "script " << i;
+                ASSERT_EQ(out.str().size() + relay.skipped(), whole.size()) << "script " << i;
+                server.client_at_prompt();
+            }
+        }
+    }
 }
 
 }  // namespace

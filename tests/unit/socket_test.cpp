@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <poll.h>
 
 #include <cerrno>
 #include <memory>
@@ -275,10 +276,11 @@ TEST_F(Connected, SendAfterPeerResetThrowsAndTheProcessLives) {
 
 // The hook runs before each receive call that may wait, and not for the
 // chunks handed out of what one receive brought; when it gives the wait
-// up, the run is empty and nothing is thrown.
+// up, the run is empty and nothing is thrown. It is given the socket, for
+// a wait of its own.
 TEST_F(Connected, WaitHookRunsBeforeEachReceiveThatMayWait) {
     int waits = 0;
-    client->on_wait([&] { return ++waits > 0; });
+    client->on_wait([&](net::socket_handle) { return ++waits > 0; });
     std::string chunk;
 
     server.send(std::string(700, 'r'));
@@ -286,9 +288,10 @@ TEST_F(Connected, WaitHookRunsBeforeEachReceiveThatMayWait) {
     EXPECT_EQ(chunk, std::string(200, 'r'));
     EXPECT_EQ(waits, 1);
 
-    client->on_wait([&] {
+    client->on_wait([&](net::socket_handle socket) {
         ++waits;
-        return server.send("late");
+        pollfd readable{socket, POLLIN, 0};
+        return server.send("late") && ::poll(&readable, 1, -1) == 1;
     });
     char* run = nullptr;
     ASSERT_EQ(client->receive_run(run), 4u);
@@ -296,7 +299,7 @@ TEST_F(Connected, WaitHookRunsBeforeEachReceiveThatMayWait) {
     EXPECT_EQ(waits, 2);
     client->hand_out(4);
 
-    client->on_wait([] { return false; });
+    client->on_wait([](net::socket_handle) { return false; });
     EXPECT_EQ(client->receive_run(run), 0u);
 }
 

@@ -1,4 +1,5 @@
 #include "client/terminal/status_line.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -7,43 +8,132 @@
 
 namespace {
 
+using client::Status;
 using client::StatusLine;
 using Clock = StatusLine::Clock;
 using std::chrono::milliseconds;
 
-TEST(StatusLine, TextNamesTheFileTheBytesAndTheRate) {
-    EXPECT_EQ(client::status_text("dump.txt", 999, 1.0), "dump.txt: 999 B, 999 B/s");
-    EXPECT_EQ(client::status_text("dump.txt", 12'345'678, 2.0), "dump.txt: 12.3 MB, 6.2 MB/s");
-    EXPECT_EQ(client::status_text("d", 3'000'000'000, 1.5), "d: 3.0 GB, 2.0 GB/s");
+TEST(StatusLine, FiguresAreInBinaryUnitsAsTheDemoServerCountsThem) {
+    EXPECT_EQ(client::amount_of(1023), "1023 B");
+    EXPECT_EQ(client::amount_of(1024), "1.0 KiB");
+    EXPECT_EQ(client::amount_of(40u << 20), "40.0 MiB");
+    const Status file = client::file_status("dump.txt", 12'345'678, 2.0);
+    EXPECT_EQ(file.name, "dump.txt");
+    EXPECT_EQ(file.figures, "11.8 MiB, 5.9 MiB/s");
+    EXPECT_EQ(client::file_status("d", 3'000'000'000, 1.5).figures, "2.8 GiB, 1.9 GiB/s");
+    const Status skipping = client::skipping_status(1536);
+    EXPECT_EQ(skipping.name, "Skipping the rest of the reply");
+    EXPECT_EQ(skipping.figures, "1.5 KiB (Ctrl-C again quits)");
+}
+
+struct FitCase {
+    const char* label;
+    Status status;
+    std::size_t width;
+    std::string shown;
+};
+
+void PrintTo(const FitCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+const Status long_name{"a-rather-long-file-name-for-the-test.txt", "12.3 MiB, 4.5 MiB/s"};
+const FitCase fit_cases[] = {
+    {"whole where it fits", {"out.txt", "1.0 MiB, 2.0 MiB/s"}, 40, "out.txt: 1.0 MiB, 2.0 MiB/s"},
+    {"exactly as wide as the row",
+     {"out.txt", "1.0 MiB, 2.0 MiB/s"},
+     27,
+     "out.txt: 1.0 MiB, 2.0 MiB/s"},
+    {"the name's middle left out, the figures kept", long_name, 40,
+     "a-rather...test.txt: 12.3 MiB, 4.5 MiB/s"},
+    {"the figures alone where no name fits", long_name, 24, "12.3 MiB, 4.5 MiB/s"},
+    {"the figures cut where even they do not fit", long_name, 8, "12.3 MiB"},
+};
+
+class StatusFitted : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(StatusFitted, IntoTheRow) {
+    EXPECT_EQ(client::fitted(GetParam().status, GetParam().width), GetParam().shown);
+}
+
+std::string label_of(const ::testing::TestParamInfo<FitCase>& info) {
+    return testing_support::test_name_of(info.param.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(StatusLine, StatusFitted, ::testing::ValuesIn(fit_cases), label_of);
+
+// A terminal whose width and place the test sets.
+struct FakeTerminal {
+    int columns = 80;
+    bool foreground = true;
+    StatusLine::Terminal terminal() {
+        return {[this] { return columns; }, [this] { return foreground; }};
+    }
+};
+
+StatusLine::Text file(std::uint64_t bytes) {
+    return [bytes](double seconds) { return client::file_status("f", bytes, seconds); };
 }
 
 // Quiet for the first second, then at most five draws a second, each over
 // the last; erased to leave the screen as it was.
 TEST(StatusLine, DrawsAfterASecondAtMostFiveTimesASecondAndErases) {
     std::ostringstream console;
+    FakeTerminal at;
     const Clock::time_point start{};
-    StatusLine line(console, "f", 80, start);
-    line.update(100, start + milliseconds(999));
+    StatusLine line(console, at.terminal(), std::chrono::seconds(1), start);
+    line.update(file(100), start + milliseconds(999));
     EXPECT_EQ(console.str(), "");
-    line.update(1000, start + milliseconds(1000));
-    EXPECT_EQ(console.str(), "\rf: 1.0 kB, 1.0 kB/s");
-    line.update(2000, start + milliseconds(1100));
-    EXPECT_EQ(console.str(), "\rf: 1.0 kB, 1.0 kB/s") << "drawn again too soon";
-    line.update(50, start + milliseconds(1250));
-    EXPECT_EQ(console.str(), "\rf: 1.0 kB, 1.0 kB/s\rf: 50 B, 40 B/s    ")
+    line.update(file(1024), start + milliseconds(1000));
+    EXPECT_EQ(console.str(), "\rf: 1.0 KiB, 1.0 KiB/s");
+    line.update(file(2048), start + milliseconds(1100));
+    EXPECT_EQ(console.str(), "\rf: 1.0 KiB, 1.0 KiB/s") << "drawn again too soon";
+    line.update(file(50), start + milliseconds(1250));
+    EXPECT_EQ(console.str(), "\rf: 1.0 KiB, 1.0 KiB/s\rf: 50 B, 40 B/s      ")
         << "a shorter text covers the longer one";
     line.erase();
-    EXPECT_EQ(console.str().substr(console.str().size() - 21), "\r" + std::string(19, ' ') + "\r");
+    EXPECT_EQ(console.str().substr(console.str().size() - 23), "\r" + std::string(21, ' ') + "\r");
     const std::string after_erase = console.str();
     line.erase();
     EXPECT_EQ(console.str(), after_erase) << "nothing stands, nothing to erase";
 }
 
-TEST(StatusLine, NeverWiderThanTheTerminal) {
+// The width is asked at each draw: a resize during the reply is taken at
+// the next one, and the row never wraps.
+TEST(StatusLine, FitsTheTerminalAsItIsAtEachDraw) {
     std::ostringstream console;
-    StatusLine line(console, std::string(200, 'n'), 40, Clock::time_point{});
-    line.update(1, Clock::time_point{} + milliseconds(2000));
-    EXPECT_EQ(console.str(), "\r" + std::string(39, 'n'));
+    FakeTerminal at;
+    const Clock::time_point start{};
+    StatusLine line(console, at.terminal(), Clock::duration::zero(), start);
+    line.update([](double) { return Status{std::string(30, 'n'), "1 B"}; }, start);
+    EXPECT_EQ(console.str(), "\r" + std::string(30, 'n') + ": 1 B");
+    at.columns = 20;
+    console.str("");
+    line.update(
+        [](double) {
+            return Status{std::string(30, 'n'), "1 B"};
+        },
+        start + milliseconds(200));
+    EXPECT_EQ(console.str(), "\rnnnnnn...nnnnn: 1 B") << "19 cells, the last column left free";
+    console.str("");
+    line.erase();
+    EXPECT_EQ(console.str(), "\r" + std::string(19, ' ') + "\r") << "no wider than the row";
+}
+
+TEST(StatusLine, DrawsNothingInTheBackground) {
+    std::ostringstream console;
+    FakeTerminal at;
+    const Clock::time_point start{};
+    StatusLine line(console, at.terminal(), Clock::duration::zero(), start);
+    line.update(file(1), start);
+    at.foreground = false;
+    const std::string drawn = console.str();
+    line.update(file(2), start + milliseconds(500));
+    line.erase();
+    EXPECT_EQ(console.str(), drawn) << "the row is the shell's now";
+    at.foreground = true;
+    line.update(file(3), start + milliseconds(1000));
+    EXPECT_EQ(console.str(), drawn + "\rf: 3 B, 3 B/s") << "drawn again in the foreground";
 }
 
 }  // namespace

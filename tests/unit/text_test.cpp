@@ -61,14 +61,12 @@ TEST(TerminalText, ColumnsLineUpByCells) {
 }
 
 TEST(TerminalText, TheStatusLineIsCutByCellsAndShowsNoControlCharacter) {
-    using Clock = client::StatusLine::Clock;
-    const Clock::time_point start{};
-    std::ostringstream wide, odd;
-    client::StatusLine(wide, "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", 8, start)
-        .update(1, start + std::chrono::seconds(2));
-    EXPECT_EQ(wide.str(), "\r\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e:");
-    client::StatusLine(odd, "a\x1b[2J", 80, start).update(1, start + std::chrono::seconds(2));
-    EXPECT_EQ(odd.str(), "\ra\\033[2J: 1 B, 0 B/s");
+    // The name's middle left out in cells, never inside a character.
+    const client::Status wide{"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt", "1 B, 0 B/s"};
+    EXPECT_EQ(client::fitted(wide, 18), "\xe6\x97\xa5...t: 1 B, 0 B/s");
+    EXPECT_EQ(client::fitted(wide, 17), "...t: 1 B, 0 B/s")
+        << "one cell is no room for \xe6\x97\xa5";
+    EXPECT_EQ(client::file_status("a\x1b[2J", 1, 1).name, "a\\033[2J");
 }
 
 }  // namespace

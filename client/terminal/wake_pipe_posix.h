@@ -1,0 +1,28 @@
+#pragma once
+
+namespace client {
+
+// A pipe through which a signal handler wakes a poll(): the handler writes
+// a byte into it, the waiter drains it. Neither end ever waits, and child
+// processes get neither.
+class WakePipe {
+public:
+    WakePipe();
+    ~WakePipe();
+    WakePipe(const WakePipe&) = delete;
+    WakePipe& operator=(const WakePipe&) = delete;
+
+    bool valid() const { return ends_[0] >= 0; }
+    // What poll() watches; -1 when the pipe could not be made.
+    int read_end() const { return ends_[0]; }
+    // What the handler writes to (see wake()); -1 when there is none.
+    int write_end() const { return ends_[1]; }
+    // Safe in a signal handler.
+    static void wake(int write_end);
+    void drain();
+
+private:
+    int ends_[2];
+};
+
+}  // namespace client

@@ -1,0 +1,158 @@
+// Ctrl-C while a reply arrives: at a terminal the rest of the reply is
+// read without being shown and the session goes on; from a script Ctrl-C
+// ends the client as it always has.
+#include "support/client_process.h"
+#include "support/conversation.h"
+#include "support/terminal.h"
+#include "support/terminal_session.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace testing_support;
+using namespace keys;
+
+const std::string skipping = "Skipping the rest of the reply: 0 B (Ctrl-C again quits)";
+
+class CtrlCDuringAReply : public AtTheTerminal {
+protected:
+    // Sends `keys`, lets the server answer `first` and waits until `shown`
+    // stands on the screen; then Ctrl-C, and waits for the status line.
+    void interrupt_after(const std::string& keys, const std::string& command,
+                         const std::string& first, const std::string& shown) {
+        terminal_->type(keys + enter);
+        EXPECT_EQ(server_->read_exact(command.size()), command);
+        server_->send(first);
+        ASSERT_TRUE(terminal_->wait_for(shown)) << terminal_->screen();
+        terminal_->type(ctrl_c);
+        ASSERT_TRUE(terminal_->wait_for(skipping)) << terminal_->screen();
+    }
+};
+
+TEST_F(CtrlCDuringAReply, SkipsTheRestAndTheSessionGoesOn) {
+    start();
+    interrupt_after("read", "read", "first part\n", "first part\r\n");
+    server_->send("hidden\nOk");
+    ASSERT_TRUE(terminal_->wait_for("The rest of the reply was skipped (7 B)\r\nOk> "))
+        << terminal_->screen();
+    command("next" + enter, "next", "shown\nOk");
+    finish();
+    EXPECT_EQ(terminal_->screen().find("hidden"), std::string::npos) << terminal_->screen();
+    const std::vector<std::string> rows = rendered(terminal_->screen());
+    const std::vector<std::string> expected = {
+        "Ok> read", "first part", "The rest of the reply was skipped (7 B)",
+        "Ok> next", "shown",      "Ok> ^D"};
+    EXPECT_NE(std::search(rows.begin(), rows.end(), expected.begin(), expected.end()), rows.end())
+        << "the status line leaves no trace: " << terminal_->screen();
+}
+
+// The status line takes a row of its own below a row the reply left open.
+TEST_F(CtrlCDuringAReply, TheStatusLineStandsBelowWhatWasShown) {
+    start();
+    interrupt_after("read", "read", "half a row", "half a row");
+    server_->send("Ok");
+    ASSERT_TRUE(terminal_->wait_for("The rest of the reply was skipped (0 B)\r\nOk> "))
+        << terminal_->screen();
+    finish();
+    // The terminal echoes the Ctrl-C where the cursor stood.
+    const std::vector<std::string> rows = rendered(terminal_->screen());
+    const std::vector<std::string> expected = {"Ok> read", "half a row^C",
+                                               "The rest of the reply was skipped (0 B)", "Ok> ^D"};
+    EXPECT_NE(std::search(rows.begin(), rows.end(), expected.begin(), expected.end()), rows.end())
+        << terminal_->screen();
+}
+
+TEST_F(CtrlCDuringAReply, IntoAFileKeepsWhatCameBeforeAndSaysTheFileIsIncomplete) {
+    TempDir dir;
+    TerminalLaunch launch;
+    launch.directory = dir.path();
+    start(launch);
+    terminal_->type("read > out.txt" + enter);
+    EXPECT_EQ(server_->read_exact(4), "read");
+    server_->send("kept\n");
+    // What has come is in the file whenever the client waits.
+    const auto deadline = std::chrono::steady_clock::now() + hard_limit;
+    while (dir.read("out.txt") != "kept\n" && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(Millis(5));
+    terminal_->type(ctrl_c);
+    ASSERT_TRUE(terminal_->wait_for(skipping)) << terminal_->screen();
+    server_->send("lost\nOk");
+    ASSERT_TRUE(terminal_->wait_for(
+        "Incomplete file \"out.txt\": the rest of the reply was skipped (5 B)\r\nOk> "))
+        << terminal_->screen();
+    command("next" + enter, "next");
+    finish();
+    EXPECT_EQ(dir.read("out.txt"), "kept\n");
+}
+
+// The rest is read with the relay's state as it stood at the Ctrl-C: an
+// end marker begun before it ends the reply where it would have.
+struct EndRow {
+    const char* label;
+    std::string first;   // shown before the Ctrl-C
+    std::string shown;   // how it shows
+    std::string rest;    // read without being shown
+    std::string amount;  // what the message says was skipped
+};
+
+void PrintTo(const EndRow& row, std::ostream* out) {
+    *out << row.label;
+}
+
+const EndRow end_rows[] = {
+    {"an O shown, then its k", "text O", "text O", "k", "0 B"},
+    {"Syntax, then error", "Syntax", "Syntax", " error", "6 B"},
+    {"more text and the end in one piece", "part\n", "part\r\n", "more\nOk", "5 B"},
+    {"a long rest", "part\n", "part\r\n", std::string(3000, 'r') + "Ok", "2.9 KiB"},
+};
+
+class TheRestOfTheReply : public CtrlCDuringAReply, public ::testing::WithParamInterface<EndRow> {};
+
+TEST_P(TheRestOfTheReply, EndsWhereItWouldHaveEnded) {
+    const EndRow& row = GetParam();
+    start();
+    interrupt_after("read", "read", row.first, row.shown);
+    server_->send(row.rest);
+    ASSERT_TRUE(
+        terminal_->wait_for("The rest of the reply was skipped (" + row.amount + ")\r\nOk> "))
+        << terminal_->screen();
+    // The next reply is read from its own start.
+    command("next" + enter, "next", "after\nOk");
+    finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(CtrlCDuringAReply, TheRestOfTheReply, ::testing::ValuesIn(end_rows),
+                         row_name<EndRow>);
+
+// A second Ctrl-C while the rest is read ends the client as Ctrl-C did
+// before: by the signal, with the terminal in its own line mode again.
+TEST_F(CtrlCDuringAReply, ASecondOneEndsTheClientByTheSignal) {
+    start();
+    interrupt_after("read", "read", "part\n", "part\r\n");
+    terminal_->type(ctrl_c);
+    EXPECT_EQ(terminal_->wait_exit(), -1) << "ended by a signal: " << terminal_->screen();
+    EXPECT_TRUE(terminal_->mode().c_lflag & ICANON);
+    EXPECT_TRUE(terminal_->mode().c_lflag & ECHO);
+}
+
+// From a script nothing changes: SIGINT during a reply ends the client.
+TEST(CtrlCFromAScript, EndsTheClientDuringAReplyAsAlways) {
+    if (windows_client())
+        GTEST_SKIP() << "a signal is not how Ctrl-C reaches a Windows program";
+    Outcome run = converse("read\nnext\n",
+                           {Expect("read"), Send("part\n"), Sync("part\n"),
+                            Call([](ClientProcess& client) { ::kill(client.pid(), SIGINT); })});
+    EXPECT_EQ(run.status, 128 + SIGINT);
+    EXPECT_EQ(run.output, hints + "Ok> part\n");
+}
+
+}  // namespace
