@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,11 @@ struct EditCase {
     std::string sent;
 };
 
+// A row shows as its label in the test's name.
+void PrintTo(const EditCase& row, std::ostream* out) {
+    *out << row.label;
+}
+
 class EditingAtTheConsole : public AtTheConsole, public ::testing::WithParamInterface<EditCase> {};
 
 TEST_P(EditingAtTheConsole, KeysEditMidLine) {
@@ -134,9 +140,7 @@ const EditCase edit_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, EditingAtTheConsole, ::testing::ValuesIn(edit_cases),
-                         [](const auto& info) {
-                             return testing_support::test_name_of(info.param.label);
-                         });
+                         row_name<EditCase>);
 
 TEST_F(AtTheConsole, CtrlCAtThePromptDropsTheLineAndTheRunGoesOn) {
     start();
@@ -224,6 +228,10 @@ struct CodePageCase {
     std::string sent;
 };
 
+void PrintTo(const CodePageCase& row, std::ostream* out) {
+    *out << row.label;
+}
+
 class CharactersAtTheConsole : public AtTheConsole,
                                public ::testing::WithParamInterface<CodePageCase> {};
 
@@ -245,9 +253,7 @@ const CodePageCase code_page_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(CodePages, CharactersAtTheConsole, ::testing::ValuesIn(code_page_cases),
-                         [](const auto& info) {
-                             return testing_support::test_name_of(info.param.label);
-                         });
+                         row_name<CodePageCase>);
 
 struct NameCase {
     const char* label;
@@ -256,6 +262,10 @@ struct NameCase {
     std::string typed;  // after "x > "
     std::string lands;  // the file the reply goes into
 };
+
+void PrintTo(const NameCase& row, std::ostream* out) {
+    *out << row.label;
+}
 
 class NamesAtTheConsole : public AtTheConsole, public ::testing::WithParamInterface<NameCase> {};
 
@@ -283,9 +293,7 @@ const NameCase name_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(CodePages, NamesAtTheConsole, ::testing::ValuesIn(name_cases),
-                         [](const auto& info) {
-                             return testing_support::test_name_of(info.param.label);
-                         });
+                         row_name<NameCase>);
 
 // The help says where the history lives on Windows and which manual the
 // zip holds.

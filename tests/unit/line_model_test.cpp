@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ LineModel after(const std::vector<Step>& steps) {
             line.insert(step.text);
     }
     return line;
+}
+
+void PrintTo(const Case& row, std::ostream* out) {
+    *out << row.label;
 }
 
 class Editing : public ::testing::TestWithParam<Case> {};
