@@ -20,6 +20,7 @@
 
 #include <windows.h>
 
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -108,6 +109,7 @@ private:
     std::string last_tab_;         // the line before the cursor after a Tab that fit several names
     std::string accepted_;
     std::optional<HistorySearch> search_;  // while Ctrl-R searches
+    std::deque<INPUT_RECORD> pending_;     // read, not yet taken: typed ahead of the line
 };
 
 ConsoleEditor::ConsoleEditor(std::ostream& console)
@@ -153,6 +155,14 @@ void ConsoleEditor::begin_line(const std::u32string& prompt) {
 ConsoleEditor::Outcome ConsoleEditor::edit_line() {
     const HANDLE waits[] = {input_, control_.interrupted()};
     for (;;) {
+        // Keys read after the line before had ended are this line's.
+        while (!pending_.empty()) {
+            const INPUT_RECORD record = pending_.front();
+            pending_.pop_front();
+            const Outcome outcome = take(record);
+            if (outcome != Outcome::editing)
+                return outcome;
+        }
         // What has come is read at once; the wait is for what has not.
         DWORD waiting = 0;
         if (!GetNumberOfConsoleInputEvents(input_, &waiting))
@@ -167,11 +177,7 @@ ConsoleEditor::Outcome ConsoleEditor::edit_line() {
         DWORD count = 0;
         if (woken != WAIT_OBJECT_0 || !ReadConsoleInputW(input_, records, 64, &count))
             return Outcome::ended;
-        for (DWORD i = 0; i < count; ++i) {
-            const Outcome outcome = take(records[i]);
-            if (outcome != Outcome::editing)
-                return outcome;  // what follows is left for the next line
-        }
+        pending_.insert(pending_.end(), records, records + count);
     }
 }
 

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -150,6 +152,40 @@ TEST_F(AtTheConsole, CtrlCAtThePromptDropsTheLineAndTheRunGoesOn) {
     ASSERT_TRUE(terminal_->wait_until_shown("Ok> half typed^C\nOk>\n")) << terminal_->shown();
     command("x" + enter, "x");
     finish();
+}
+
+// Lines typed ahead (or pasted) in one go are each sent in turn.
+TEST_F(AtTheConsole, LinesTypedAheadAreTheNextLines) {
+    start();
+    terminal_->type("one" + enter + "two" + enter);
+    EXPECT_EQ(server_->read_exact(3), "one");
+    server_->send("Ok");
+    EXPECT_EQ(server_->read_exact(3), "two") << terminal_->shown();
+    server_->send("Ok");
+    ASSERT_TRUE(wait_for_prompt()) << terminal_->shown();
+    finish();
+}
+
+// A reply into a file that runs for more than a second shows its progress
+// on the console's status line, and the screen ends as it would without it.
+TEST_F(AtTheConsole, ALongReplyIntoAFileShowsItsProgressThenLeavesNoTrace) {
+    TempDir dir;
+    TerminalLaunch launch;
+    launch.directory = dir.path();
+    start(launch);
+    terminal_->type("read > out.txt" + enter);
+    EXPECT_EQ(server_->read_exact(4), "read");
+    for (int piece = 0; piece < 12; ++piece) {
+        server_->send(std::string(999, 'r') + "\n");
+        std::this_thread::sleep_for(Millis(150));
+    }
+    ASSERT_TRUE(terminal_->wait_until_shown("out.txt: ")) << terminal_->shown();
+    server_->send("Ok");
+    ASSERT_TRUE(wait_for_prompt()) << terminal_->shown();
+    const std::string shown = terminal_->shown(), end = "\nOk> read > out.txt\nOk>\n";
+    EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), end.size())), end) << shown;
+    finish();
+    EXPECT_EQ(client_text(dir.read("out.txt")).size(), 12u * 1000u);
 }
 
 // STATUS_CONTROL_C_EXIT, as Wine gives it to POSIX: its low byte.
