@@ -30,7 +30,7 @@ constexpr std::string_view help =
 #ifdef _WIN32
     "At the console, lines are edited with a history kept in\n"
     "%LOCALAPPDATA%\\console-client\\history (CONSOLE_CLIENT_HISTORY names another\n"
-    "file; empty keeps none). See console-client.1.html beside this program.\n";
+    "file; empty or NUL keeps none). See console-client.1.html beside this program.\n";
 #else
     "At a terminal, lines are edited with a history kept in\n"
     "$XDG_STATE_HOME/console-client/history, by default in ~/.local/state\n"

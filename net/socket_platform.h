@@ -16,6 +16,8 @@
 #include <cerrno>
 #endif
 
+#include "os/owned.h"
+
 #include <cstddef>
 
 namespace net {
@@ -41,6 +43,14 @@ using socket_length = socklen_t;
 
 // Closes a valid handle; the name is the Winsock one on every platform.
 int closesocket(socket_handle handle);
+
+// The owner of one socket.
+struct SocketClosing {
+    using handle = socket_handle;
+    static constexpr handle invalid() { return invalid_socket; }
+    static void close(handle h) { closesocket(h); }
+};
+using OwnedSocket = os::Owned<SocketClosing>;
 
 // The error number of the socket call that failed last on this thread.
 int last_socket_error();

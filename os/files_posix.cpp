@@ -1,4 +1,5 @@
 #include "os/files.h"
+#include "os/owned.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,6 +16,10 @@ namespace os {
 
 std::FILE* open_for_writing(const std::string& name, bool) {
     return std::fopen(name.c_str(), "w");
+}
+
+void DescriptorClosing::close(int fd) {
+    ::close(fd);
 }
 
 int descriptor_of(std::FILE* file) {

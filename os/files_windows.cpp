@@ -1,4 +1,5 @@
 #include "os/files.h"
+#include "os/owned.h"
 
 #include "os/console.h"
 
@@ -19,6 +20,10 @@ std::FILE* open_for_writing(const std::string& name, bool typed_at_console) {
     MultiByteToWideChar(code_page, 0, name.data(), static_cast<int>(name.size()), wide.data(),
                         size);
     return ::_wfopen(wide.c_str(), L"w");
+}
+
+void DescriptorClosing::close(int fd) {
+    ::_close(fd);
 }
 
 int descriptor_of(std::FILE* file) {

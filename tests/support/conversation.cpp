@@ -129,13 +129,6 @@ mode_t mode_of(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
 }
 
-std::string numbered(const std::string& word, int first, int count) {
-    std::string text;
-    for (int i = first; i < first + count; ++i)
-        text += word + std::to_string(i) + "\n";
-    return text;
-}
-
 TempDir::TempDir() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "console-client-XXXXXX").string();

@@ -5,6 +5,7 @@
 
 #include "support/client_process.h"
 #include "support/loopback.h"
+#include "support/numbered_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -85,9 +86,6 @@ Outcome converse(const std::string& input, const std::vector<Step>& script,
 
 // The permission bits of the file or folder at `path`; 0 when there is none.
 mode_t mode_of(const std::string& path);
-
-// `count` lines "WORD N", from N = `first` on: a file's worth of lines.
-std::string numbered(const std::string& word, int first, int count);
 
 // A fresh directory for one test's files, removed with its content.
 class TempDir {

@@ -34,23 +34,6 @@ bool wait_readable(int fd, Clock::time_point deadline) {
 
 }  // namespace
 
-Fd& Fd::operator=(Fd&& other) noexcept {
-    reset(other.release());
-    return *this;
-}
-
-int Fd::release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-}
-
-void Fd::reset(int fd) {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = fd;
-}
-
 bool Connection::send(const std::string& data) {
     return net::send_all(fd_.get(), data.data(), data.size());
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "net/loopback_listener.h"
+#include "os/owned.h"
 
 #include <chrono>
 #include <string>
@@ -12,20 +13,7 @@ namespace testing_support {
 using Millis = std::chrono::milliseconds;
 constexpr Millis hard_limit{15000};
 
-// Owns one file descriptor.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(Fd&& other) noexcept : fd_(other.release()) {}
-    Fd& operator=(Fd&& other) noexcept;
-    int get() const { return fd_; }
-    int release();
-    void reset(int fd = -1);
-
-private:
-    int fd_;
-};
+using Fd = os::Descriptor;
 
 class Connection {
 public:

@@ -1,9 +1,16 @@
+// The history on POSIX files: modes, links, FIFOs and devices, limits the
+// system sets, folders the user cannot write, and many processes at once.
 #include "client/terminal/history_file.h"
+#include "os/locked_file.h"
 #include "support/conversation.h"
+#include "support/file_text.h"
+#include "support/history_sessions.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -24,53 +31,11 @@ namespace {
 using client::HistoryFile;
 using client::HistoryLocation;
 using testing_support::mode_of;
+using testing_support::holds;
+using testing_support::lines_of;
 using testing_support::numbered;
 using testing_support::TempDir;
-
-TEST(HistoryLocation, ChosenFileThenStateHomeThenHome) {
-    const struct {
-        const char* label;
-        const char* chosen;
-        const char* state_home;
-        const char* home;
-        std::string path;
-        bool make_folders;
-    } cases[] = {
-        {"chosen file", "/tmp/h", "/s", "/home/u", "/tmp/h", false},
-        {"chosen empty: nowhere", "", "/s", "/home/u", "", false},
-        {"state home", nullptr, "/s", "/home/u", "/s/console-client/history", true},
-        {"relative state home is ignored", nullptr, "s", "/home/u",
-         "/home/u/.local/state/console-client/history", true},
-        {"home", nullptr, nullptr, "/home/u", "/home/u/.local/state/console-client/history", true},
-        {"nothing set: nowhere", nullptr, nullptr, nullptr, "", false},
-    };
-    for (const auto& c : cases) {
-        HistoryLocation got = client::history_location(c.chosen, c.state_home, c.home);
-        EXPECT_EQ(got.path, c.path) << c.label;
-        EXPECT_EQ(got.make_folders, c.make_folders) << c.label;
-    }
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
-        end = std::min(text.find('\n', at), text.size());
-        lines.push_back(text.substr(at, end - at));
-    }
-    return lines;
-}
-
-// A long file's text compared whole, told in brief when it differs.
-::testing::AssertionResult holds(const std::string& got, const std::string& want) {
-    if (got == want)
-        return ::testing::AssertionSuccess();
-    auto gist = [](const std::string& text) {
-        const std::vector<std::string> lines = lines_of(text);
-        return std::to_string(lines.size()) + " lines" +
-               (lines.empty() ? "" : ", \"" + lines.front() + "\" .. \"" + lines.back() + "\"");
-    };
-    return ::testing::AssertionFailure() << "holds " << gist(got) << ", not " << gist(want);
-}
+using testing_support::test_name_of;
 
 std::set<std::string> names_in(const std::string& folder) {
     std::set<std::string> names;
@@ -124,6 +89,21 @@ std::string in_child(const std::function<std::string()>& body) {
     return text;
 }
 
+// Runs `body` as a user who cannot write `folder` (0555): this one, or,
+// where this one is root (which may write any folder), nobody.
+std::string unable_to_write(const std::string& folder, const std::function<std::string()>& body) {
+    if (::chmod(folder.c_str(), 0555) != 0)
+        return "no chmod";
+    std::string got = in_child([&] {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return std::string("still root");
+        return body();
+    });
+    ::chmod(folder.c_str(), 0700);
+    return got;
+}
+
 // Under a file-size limit, with SIGXFSZ ignored as the client ignores it,
 // a write past the limit fails (EFBIG) as one to a full disk does.
 std::string under_size_limit(rlim_t bytes, const std::function<std::string()>& body) {
@@ -138,43 +118,18 @@ std::string under_size_limit(rlim_t bytes, const std::function<std::string()>& b
     });
 }
 
-TEST(HistoryFile, LinesLastAndArePrivate) {
+TEST(HistoryFile, WhatItMakesIsPrivate) {
     TempDir dir;
     const std::string path = dir.path() + "/state/console-client/history";
     {
         HistoryFile history({path, true});
         history.append("help");
-        history.append("help");  // a repeat of the line before is not kept
-        history.append(" password 1234");
-        history.append("");
-        history.append("read 0 16 > dump.txt");
         EXPECT_EQ(history.take_warning(), "");
     }
-    EXPECT_EQ(dir.read("state/console-client/history"), "help\nread 0 16 > dump.txt\n")
-        << "a line that starts with a space stays out of the file";
+    EXPECT_EQ(dir.read("state/console-client/history"), "help\n");
     EXPECT_EQ(mode_of(path), 0600u);
     EXPECT_EQ(mode_of(dir.path() + "/state/console-client"), 0700u);
     EXPECT_EQ(mode_of(dir.path() + "/state"), 0700u);
-
-    HistoryFile again({path, true});
-    EXPECT_EQ(again.lines(), (std::deque<std::string>{"help", "read 0 16 > dump.txt"}));
-}
-
-TEST(HistoryFile, KeepsTheNewestThousand) {
-    TempDir dir;
-    std::string many;
-    for (int i = 0; i < 1500; ++i)
-        many += "line " + std::to_string(i) + "\n";
-    dir.write("history", many);
-    HistoryFile history({dir.path() + "/history", false});
-    ASSERT_EQ(history.lines().size(), HistoryFile::keep);
-    EXPECT_EQ(history.lines().front(), "line 500");
-    EXPECT_EQ(history.lines().back(), "line 1499");
-    EXPECT_EQ(dir.read("history").substr(0, 9), "line 500\n") << "the file is trimmed too";
-
-    for (int i = 0; i < 1000; ++i)
-        history.append("new " + std::to_string(i));
-    EXPECT_EQ(dir.read("history").substr(0, 6), "new 0\n") << "trimmed again at twice the size";
 }
 
 TEST(HistoryFile, AFileThatCannotBeReadIsToldOnceAndTheHistoryGoesOn) {
@@ -203,22 +158,28 @@ TEST(HistoryFile, AFileThatCannotBeWrittenIsToldOnce) {
     EXPECT_EQ(history.lines(), (std::deque<std::string>{"one", "two"}));
 }
 
-// Two sessions on one file: the trim keeps the lines of the other one,
-// and that one's next line goes into the file that the trim made.
-TEST(HistoryFile, ATrimKeepsTheLinesThatAnotherSessionAppended) {
+// The name may hold any byte: the warning shows it as data.
+TEST(HistoryFile, TheWarningShowsTheNameAsData) {
     TempDir dir;
-    dir.write("history", numbered("old ", 0, 1000));
-    const std::string path = dir.path() + "/history";
-    HistoryFile first({path, false});
-    HistoryFile second({path, false});
-    for (int i = 0; i < 999; ++i)
-        second.append("second " + std::to_string(i));
-    first.append("first");  // the file's 2,000th line
-    EXPECT_TRUE(holds(dir.read("history"), numbered("second ", 0, 999) + "first\n"));
-    second.append("second again");
-    EXPECT_TRUE(holds(dir.read("history"), numbered("second ", 0, 999) + "first\nsecond again\n"));
-    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"history"});
-    EXPECT_EQ(first.take_warning() + second.take_warning(), "");
+    const std::string path = dir.path() + "/gone\033]0;title\a\033[2J/history";
+    HistoryFile history({path, false});
+    history.append("one");
+    EXPECT_EQ(history.take_warning(),
+              warning_for("write", dir.path() + "/gone\\033]0;title\\a\\033[2J/history",
+                          std::strerror(ENOENT)));
+}
+
+// The stress of many sessions at once, every start a trim: each waits
+// for the lock for as long as the others hold it, and none is told of a
+// failure or loses a line.
+TEST(HistoryFile, SessionsStartingWhileOthersTypeLoseNoLine) {
+    TempDir dir;
+    const testing_support::SessionsOutcome outcome =
+        testing_support::run_sessions(dir.path(), testing_support::SessionsPlan{});
+    EXPECT_EQ(outcome.fault, "");
+    EXPECT_EQ(outcome.warned, 0);
+    EXPECT_EQ(outcome.lines.lost, 0u) << "of " << outcome.lines.typed;
+    EXPECT_EQ(outcome.lines.misplaced, 0u);
 }
 
 // Real processes at once, half of them through a link to the file: every
@@ -286,89 +247,169 @@ TEST(HistoryFile, SessionsAppendingAtOnceLoseNoLine) {
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"history", "link"}));
 }
 
-TEST(HistoryFile, AHistoryFileThatIsALinkStaysOneAndItsTargetIsTrimmed) {
-    const struct {
-        const char* label;
-        std::vector<std::pair<std::string, std::string>>
-            links;  // in state/: name, to ("@": the dir)
-        bool target_there;
-    } cases[] = {
-        {"a relative link", {{"history", "../dotfiles/history"}}, true},
-        {"an absolute link", {{"history", "@/dotfiles/history"}}, true},
-        {"a link to a link", {{"history", "other"}, {"other", "../dotfiles/history"}}, true},
-        {"a link to a file not made yet", {{"history", "../dotfiles/history"}}, false},
-    };
-    for (const auto& c : cases) {
-        TempDir dir;
-        ASSERT_EQ(::mkdir((dir.path() + "/state").c_str(), 0700), 0);
-        ASSERT_EQ(::mkdir((dir.path() + "/dotfiles").c_str(), 0700), 0);
-        if (c.target_there)
-            dir.write("dotfiles/history", numbered("line ", 0, 1500));
-        std::set<std::string> links;
-        auto to_of = [&](std::string to) { return to[0] == '@' ? dir.path() + to.substr(1) : to; };
-        for (const auto& [name, to] : c.links) {
-            ASSERT_EQ(::symlink(to_of(to).c_str(), (dir.path() + "/state/" + name).c_str()), 0);
-            links.insert(name);
-        }
-        {
-            HistoryFile history({dir.path() + "/state/history", false});
-            history.append("new");
-            EXPECT_EQ(history.take_warning(), "") << c.label;
-        }
-        for (const auto& [name, to] : c.links)
-            EXPECT_EQ(link_at(dir.path() + "/state/" + name), to_of(to))
-                << c.label << ": still a link";
-        EXPECT_TRUE(holds(dir.read("dotfiles/history"),
-                          (c.target_there ? numbered("line ", 500, 1000) : "") + "new\n"))
-            << c.label;
-        EXPECT_EQ(mode_of(dir.path() + "/dotfiles/history"), 0600u) << c.label;
-        EXPECT_EQ(names_in(dir.path() + "/dotfiles"), std::set<std::string>{"history"}) << c.label;
-        EXPECT_EQ(names_in(dir.path() + "/state"), links) << c.label;
+struct LinkCase {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> links;  // in state/: name, to ("@": the dir)
+    bool target_there;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+const LinkCase link_cases[] = {
+    {"a relative link", {{"history", "../dotfiles/history"}}, true},
+    {"an absolute link", {{"history", "@/dotfiles/history"}}, true},
+    {"a link to a link", {{"history", "other"}, {"other", "../dotfiles/history"}}, true},
+    {"a link to a file not made yet", {{"history", "../dotfiles/history"}}, false},
+};
+
+class HistoryLink : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(HistoryLink, StaysOneAndItsTargetIsTrimmed) {
+    const LinkCase& c = GetParam();
+    TempDir dir;
+    ASSERT_EQ(::mkdir((dir.path() + "/state").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((dir.path() + "/dotfiles").c_str(), 0700), 0);
+    if (c.target_there)
+        dir.write("dotfiles/history", numbered("line ", 0, 1500));
+    std::set<std::string> links;
+    auto to_of = [&](std::string to) { return to[0] == '@' ? dir.path() + to.substr(1) : to; };
+    for (const auto& [name, to] : c.links) {
+        ASSERT_EQ(::symlink(to_of(to).c_str(), (dir.path() + "/state/" + name).c_str()), 0);
+        links.insert(name);
+    }
+    {
+        HistoryFile history({dir.path() + "/state/history", false});
+        history.append("new");
+        EXPECT_EQ(history.take_warning(), "");
+    }
+    for (const auto& [name, to] : c.links)
+        EXPECT_EQ(link_at(dir.path() + "/state/" + name), to_of(to)) << "still a link";
+    EXPECT_TRUE(holds(dir.read("dotfiles/history"),
+                      (c.target_there ? numbered("line ", 500, 1000) : "") + "new\n"));
+    EXPECT_EQ(mode_of(dir.path() + "/dotfiles/history"), 0600u);
+    EXPECT_EQ(names_in(dir.path() + "/dotfiles"), std::set<std::string>{"history"});
+    EXPECT_EQ(names_in(dir.path() + "/state"), links);
+}
+
+std::string link_name(const ::testing::TestParamInfo<LinkCase>& info) {
+    return test_name_of(info.param.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, HistoryLink, ::testing::ValuesIn(link_cases), link_name);
+
+struct PlantedCase {
+    const char* label;
+    unsigned planted;
+    bool trimmed;
+};
+
+void PrintTo(const PlantedCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+const PlantedCase planted_cases[] = {
+    {"links at the first names", 3, true},
+    {"links at every name", os::LockedFile::temporary_attempts, false},
+};
+
+class HistoryPlanted : public ::testing::TestWithParam<PlantedCase> {};
+
+// A link planted at a name the trim could write to is never followed: the
+// next name is taken, and with every one taken there is no trim, but the
+// lines go on into the file.
+TEST_P(HistoryPlanted, LinksAreNeverFollowed) {
+    const PlantedCase& c = GetParam();
+    TempDir dir;
+    dir.write("mine", "mine\n");
+    const std::string before = numbered("line ", 0, 1500);
+    dir.write("history", before);
+    const std::string path = dir.path() + "/history";
+    std::vector<std::string> planted;
+    for (unsigned n = 0; n < c.planted; ++n) {
+        planted.push_back(os::LockedFile::temporary_name(path, n));
+        // To a file, and to a name with nothing there, in turn.
+        const char* to = n % 2 ? "made-through-a-link" : "mine";
+        ASSERT_EQ(::symlink(to, planted.back().c_str()), 0) << planted.back();
+    }
+    HistoryFile history({path, false});
+    EXPECT_TRUE(holds(dir.read("mine"), "mine\n")) << "the link followed";
+    EXPECT_FALSE(dir.exists("made-through-a-link"));
+    for (unsigned n = 0; n < c.planted; ++n)
+        EXPECT_EQ(link_at(planted[n]), n % 2 ? "made-through-a-link" : "mine");
+    EXPECT_EQ(names_in(dir.path()).size(), 2 + c.planted) << "nothing else left";
+    EXPECT_EQ(history.lines().size(), HistoryFile::keep);
+    EXPECT_EQ(link_at(path), "") << "the history is a file";
+    if (c.trimmed) {
+        EXPECT_TRUE(holds(dir.read("history"), numbered("line ", 500, 1000)));
+        EXPECT_EQ(history.take_warning(), "");
+    } else {
+        EXPECT_TRUE(holds(dir.read("history"), before));
+        EXPECT_EQ(history.take_warning(), warning_for("write", path, std::strerror(EEXIST)));
+        history.append("new");
+        EXPECT_TRUE(holds(dir.read("history"), before + "new\n"));
     }
 }
 
-// A link planted at a name the trim could write to is never followed: the
-// next name is taken, and with every one taken there is no trim.
-TEST(HistoryFile, NothingPlantedAtATemporaryNameIsFollowed) {
-    const struct {
-        const char* label;
-        unsigned planted;
-        bool trimmed;
-    } cases[] = {
-        {"links at the first names", 3, true},
-        {"links at every name", HistoryFile::temporary_attempts, false},
-    };
-    for (const auto& c : cases) {
-        TempDir dir;
-        dir.write("mine", "mine\n");
-        const std::string before = numbered("line ", 0, 1500);
-        dir.write("history", before);
-        const std::string path = dir.path() + "/history";
-        std::vector<std::string> planted;
-        for (unsigned n = 0; n < c.planted; ++n) {
-            planted.push_back(HistoryFile::temporary_name(path, n));
-            // To a file, and to a name with nothing there, in turn.
-            const char* to = n % 2 ? "made-through-a-link" : "mine";
-            ASSERT_EQ(::symlink(to, planted.back().c_str()), 0) << planted.back();
-        }
-        HistoryFile history({path, false});
-        EXPECT_TRUE(holds(dir.read("mine"), "mine\n")) << c.label << ": the link followed";
-        EXPECT_FALSE(dir.exists("made-through-a-link")) << c.label;
-        for (unsigned n = 0; n < c.planted; ++n)
-            EXPECT_EQ(link_at(planted[n]), n % 2 ? "made-through-a-link" : "mine") << c.label;
-        EXPECT_EQ(names_in(dir.path()).size(), 2 + c.planted) << c.label << ": nothing else left";
-        EXPECT_EQ(history.lines().size(), HistoryFile::keep) << c.label;
-        EXPECT_EQ(link_at(path), "") << c.label << ": the history is a file";
-        if (c.trimmed) {
-            EXPECT_TRUE(holds(dir.read("history"), numbered("line ", 500, 1000))) << c.label;
-            EXPECT_EQ(history.take_warning(), "") << c.label;
-        } else {
-            EXPECT_TRUE(holds(dir.read("history"), before)) << c.label;
-            EXPECT_EQ(history.take_warning(), warning_for("write", path, std::strerror(EEXIST)))
-                << c.label;
-        }
-    }
+std::string planted_name(const ::testing::TestParamInfo<PlantedCase>& info) {
+    return test_name_of(info.param.label);
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, HistoryPlanted, ::testing::ValuesIn(planted_cases),
+                         planted_name);
+
+struct UnwritableCase {
+    const char* label;
+    bool by_link;  // the history is a link, in a folder that can be written, to the file
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+const UnwritableCase unwritable_cases[] = {
+    {"a file in a folder the user cannot write", false},
+    {"a link to a file in such a folder", true},
+};
+
+class HistoryUnwritableFolder : public ::testing::TestWithParam<UnwritableCase> {};
+
+// The file can be written, its folder cannot: no trim can make its new
+// file there. That is told once, and every line is appended all the same.
+TEST_P(HistoryUnwritableFolder, StillTakesEveryLine) {
+    const UnwritableCase& c = GetParam();
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // for the user who is not root
+    const std::string folder = dir.path() + "/locked";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string before = numbered("line ", 0, 1500);
+    dir.write("locked/history", before);
+    ASSERT_EQ(::chmod((folder + "/history").c_str(), 0666), 0);
+    std::string path = folder + "/history";
+    if (c.by_link) {
+        path = dir.path() + "/history";
+        ASSERT_EQ(::symlink("locked/history", path.c_str()), 0);
+    }
+    const std::string got = unable_to_write(folder, [&] {
+        HistoryFile history({path, false});
+        std::string told = history.take_warning();
+        history.append("one");
+        history.append("two");
+        return told + "|" + history.take_warning() + "|" +
+               std::to_string(history.lines().size());
+    });
+    EXPECT_EQ(got, warning_for("write", path, std::strerror(EACCES)) + "||1000");
+    EXPECT_TRUE(holds(dir.read("locked/history"), before + "one\ntwo\n"));
+    EXPECT_EQ(names_in(folder), std::set<std::string>{"history"});
+}
+
+std::string unwritable_name(const ::testing::TestParamInfo<UnwritableCase>& info) {
+    return test_name_of(info.param.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, HistoryUnwritableFolder, ::testing::ValuesIn(unwritable_cases),
+                         unwritable_name);
 
 TEST(HistoryFile, AnAppendThatFailsIsUndone) {
     TempDir dir;
@@ -402,58 +443,63 @@ TEST(HistoryFile, ATrimThatFailsLeavesTheFileAsItWasAndNoOtherFile) {
     EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"history"});
 }
 
-// A file that an older client's crash left without its last newline.
-TEST(HistoryFile, ALineIsNeverGluedOntoATornOne) {
-    TempDir dir;
-    dir.write("history", "one\ntw");
-    HistoryFile history({dir.path() + "/history", false});
-    EXPECT_EQ(history.lines(), (std::deque<std::string>{"one", "tw"}));
-    history.append("three");
-    EXPECT_EQ(dir.read("history"), "one\ntw\nthree\n");
+enum Kind { fifo, link_to_fifo, device, folder, fifo_made_later };
+
+struct IrregularCase {
+    const char* label;
+    Kind kind;
+    bool when_read;  // the read warning, else the write one
+    int error;       // 0: not a regular file
+};
+
+void PrintTo(const IrregularCase& c, std::ostream* out) {
+    *out << c.label;
 }
 
+const IrregularCase irregular_cases[] = {
+    {"a FIFO", fifo, true, 0},
+    {"a link to a FIFO", link_to_fifo, true, 0},
+    {"a character device", device, true, 0},
+    {"a folder", folder, true, EISDIR},
+    {"a FIFO made after the start", fifo_made_later, false, 0},
+};
+
+class HistoryIrregularFile : public ::testing::TestWithParam<IrregularCase> {};
+
 // A FIFO would make the start-up wait for a writer, a device may never end.
-TEST(HistoryFile, APathThatIsNoRegularFileCostsTheWarningAndNeverWaits) {
-    enum Kind { fifo, link_to_fifo, device, folder, fifo_made_later };
-    const struct {
-        const char* label;
-        Kind kind;
-        bool when_read;  // the read warning, else the write one
-        int error;       // 0: not a regular file
-    } cases[] = {
-        {"a FIFO", fifo, true, 0},
-        {"a link to a FIFO", link_to_fifo, true, 0},
-        {"a character device", device, true, 0},
-        {"a folder", folder, true, EISDIR},
-        {"a FIFO made after the start", fifo_made_later, false, 0},
-    };
-    for (const auto& c : cases) {
-        TempDir dir;
-        std::string path = dir.path() + "/history";
-        if (c.kind == fifo) {
-            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-        } else if (c.kind == link_to_fifo) {
-            ASSERT_EQ(::mkfifo((dir.path() + "/fifo").c_str(), 0600), 0);
-            ASSERT_EQ(::symlink("fifo", path.c_str()), 0);
-        } else if (c.kind == device) {
-            path = "/dev/full";
-        } else if (c.kind == folder) {
-            ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
-        }
-        const std::string got = in_child([&] {
-            HistoryFile history({path, false});
-            if (c.kind == fifo_made_later && ::mkfifo(path.c_str(), 0600) != 0)
-                return std::string("no FIFO");
-            history.append("one");
-            std::string kept;
-            for (const std::string& line : history.lines())
-                kept += line + "\n";
-            return history.take_warning() + "\n" + kept;
-        });
-        const std::string reason = c.error ? std::strerror(c.error) : "Not a regular file";
-        EXPECT_EQ(got, warning_for(c.when_read ? "read" : "write", path, reason) + "\none\n")
-            << c.label;
+TEST_P(HistoryIrregularFile, CostsTheWarningAndNeverWaits) {
+    const IrregularCase& c = GetParam();
+    TempDir dir;
+    std::string path = dir.path() + "/history";
+    if (c.kind == fifo) {
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    } else if (c.kind == link_to_fifo) {
+        ASSERT_EQ(::mkfifo((dir.path() + "/fifo").c_str(), 0600), 0);
+        ASSERT_EQ(::symlink("fifo", path.c_str()), 0);
+    } else if (c.kind == device) {
+        path = "/dev/full";
+    } else if (c.kind == folder) {
+        ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
     }
+    const std::string got = in_child([&] {
+        HistoryFile history({path, false});
+        if (c.kind == fifo_made_later && ::mkfifo(path.c_str(), 0600) != 0)
+            return std::string("no FIFO");
+        history.append("one");
+        std::string kept;
+        for (const std::string& line : history.lines())
+            kept += line + "\n";
+        return history.take_warning() + "\n" + kept;
+    });
+    const std::string reason = c.error ? std::strerror(c.error) : "Not a regular file";
+    EXPECT_EQ(got, warning_for(c.when_read ? "read" : "write", path, reason) + "\none\n");
 }
+
+std::string irregular_name(const ::testing::TestParamInfo<IrregularCase>& info) {
+    return test_name_of(info.param.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HistoryIrregularFile, ::testing::ValuesIn(irregular_cases),
+                         irregular_name);
 
 }  // namespace

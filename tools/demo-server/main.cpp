@@ -21,24 +21,7 @@
 
 namespace {
 
-// Owns an accepted socket.
-class Handle {
-public:
-    explicit Handle(net::socket_handle h) : h_(h) {}
-    Handle(Handle&& other) noexcept : h_(std::exchange(other.h_, net::invalid_socket)) {}
-    ~Handle() { close(); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    Handle& operator=(Handle&&) = delete;
-    net::socket_handle get() const { return h_; }
-    void close() {
-        if (h_ != net::invalid_socket)
-            net::closesocket(std::exchange(h_, net::invalid_socket));
-    }
-
-private:
-    net::socket_handle h_;
-};
+using Handle = net::OwnedSocket;  // an accepted socket
 
 // One command: what one send of the client brought. A receive that fills
 // the buffer may have more behind it, which is taken too, up to a limit
@@ -92,7 +75,7 @@ void serve(Handle peer, demo::Memory& memory) {
     demo::Session session(memory);
     if (!converse(peer.get(), session))
         return;
-    peer.close();
+    peer.reset();
     std::fflush(stdout);
     std::_Exit(0);
 }
