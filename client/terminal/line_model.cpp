@@ -225,6 +225,9 @@ void LineModel::drop() {
 }
 
 void LineModel::add_to_history(std::u32string line) {
+    // A line from the history file is text, as a typed one: a control
+    // character in it would steer the console when the line is drawn.
+    line.erase(std::remove_if(line.begin(), line.end(), is_control), line.end());
     if (!line.empty() && (history_.empty() || history_.back() != line))
         history_.push_back(std::move(line));
     if (history_.size() > history_limit)

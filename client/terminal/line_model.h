@@ -69,7 +69,8 @@ public:
     // The line dropped (Ctrl-C): a new, empty line begins.
     void drop();
 
-    // The history, oldest first, as the walk reaches it.
+    // The history, oldest first, as the walk reaches it; a line added
+    // leaves its control characters out.
     void add_to_history(std::u32string line);
     const std::vector<std::u32string>& history() const { return history_; }
 

@@ -153,6 +153,13 @@ TEST(LineModel, AnAcceptedLineIsRememberedOnceAndANewLineBegins) {
     EXPECT_TRUE(line.text() == U"radix 16");
 }
 
+TEST(LineModel, AHistoryLineComesBackAsTextAlone) {
+    LineModel line;
+    line.add_to_history(U"red\x1b[31m\r\a!");
+    line.apply(Edit::older);
+    EXPECT_TRUE(line.text() == U"red[31m!") << "no control character to steer the console";
+}
+
 TEST(LineModel, TheHistoryKeepsItsNewestLines) {
     LineModel line;
     for (std::size_t i = 0; i <= LineModel::history_limit; ++i)
