@@ -39,9 +39,35 @@ constexpr std::string_view help =
 #endif
 constexpr std::string_view program_name = "console-client";
 
+// 'Not a port "TEXT": REASON', after the usage line, for an argument that
+// names no port.
+constexpr std::string_view not_a_port = "Not a port";
+constexpr std::string_view port_empty = "it is empty; a port is a decimal number from 1 to 65535";
+constexpr std::string_view port_not_decimal =
+    "a port is written with the digits 0 to 9 alone, from 1 to 65535";
+constexpr std::string_view port_out_of_range = "a port is a number from 1 to 65535";
+
 // A receive failed within a reply; then the run ends with the description.
 constexpr std::string_view receive_failed = "Exception!\n";
 constexpr std::string_view exception_caught = "Exception was caught:";
+
+// Where the server is: the host text, which the address conversion reads
+// as the loopback address that messages name.
+constexpr std::string_view server_host = "localhost";
+constexpr std::string_view server_address = "127.0.0.1";
+
+// At a terminal, the plain line under a failure's fixed text that says
+// why, with the system's reason in brackets where it gave one:
+// "nothing accepts connections at 127.0.0.1:PORT (Connection refused)".
+constexpr std::string_view no_socket = "the system gave the client no socket";
+constexpr std::string_view nothing_accepts_at = "nothing accepts connections at ";
+constexpr std::string_view could_not_connect_to = "could not connect to ";
+// "the server at 127.0.0.1:PORT closed the connection"
+constexpr std::string_view server_at = "the server at ";
+constexpr std::string_view closed_the_connection = " closed the connection";
+// "the connection to 127.0.0.1:PORT broke (Connection reset by peer)"
+constexpr std::string_view connection_to = "the connection to ";
+constexpr std::string_view broke = " broke";
 
 // 'Could not open file "NAME": REASON', and the same for a failed write
 // (see about_file()).

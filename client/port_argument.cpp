@@ -1,24 +1,66 @@
 #include "client/port_argument.h"
 
+#include "client/messages.h"
+#include "client/terminal/text.h"
 #include "net/char_class.h"
 
-#include <cstdint>
+#include <algorithm>
 
 namespace client {
+namespace {
 
-int port_from_text(const char* text) {
-    auto p = reinterpret_cast<const unsigned char*>(text);
-    while (net::is_space(*p))
-        ++p;
-    bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
-    std::uint32_t value = 0;
-    for (; net::is_digit(*p); ++p)
-        value = value * 10u + static_cast<std::uint32_t>(*p - '0');
-    if (negative)
-        value = 0u - value;
-    return static_cast<int>(value);
+constexpr int highest_port = 65535;
+// Enough of a wrong argument to tell it by; the rest is cut off.
+constexpr std::size_t shown_cells = 24;
+
+std::string_view reason_of(PortArgument::Problem problem) {
+    switch (problem) {
+        case PortArgument::Problem::empty:
+            return messages::port_empty;
+        case PortArgument::Problem::not_decimal:
+            return messages::port_not_decimal;
+        case PortArgument::Problem::out_of_range:
+            return messages::port_out_of_range;
+        case PortArgument::Problem::none:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+PortArgument read_port(std::string_view text) {
+    PortArgument argument;
+    if (text.empty()) {
+        argument.problem = PortArgument::Problem::empty;
+        return argument;
+    }
+    long value = 0;
+    for (const char c : text) {
+        if (!net::is_digit(static_cast<unsigned char>(c))) {
+            argument.problem = PortArgument::Problem::not_decimal;
+            return argument;
+        }
+        // Held just past the highest port, so that no number of digits
+        // can overflow it; the leading zeros of "08080" add nothing.
+        value = std::min<long>(value * 10 + (c - '0'), highest_port + 1);
+    }
+    if (value < 1 || value > highest_port)
+        argument.problem = PortArgument::Problem::out_of_range;
+    else
+        argument.port = static_cast<int>(value);
+    return argument;
+}
+
+std::string port_problem_line(std::string_view text, PortArgument::Problem problem) {
+    const std::string_view start = fit_cells(text, shown_cells);
+    std::string shown = visible(start);
+    if (start.size() < text.size())
+        shown += "...";
+    std::string line(messages::not_a_port);
+    line += " \"" + shown + "\": ";
+    line += reason_of(problem);
+    return line + '\n';
 }
 
 }  // namespace client

@@ -1,10 +1,25 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace client {
 
-// Reads the port argument as atoi() does: leading white space, a sign, then
-// decimal digits up to the first other character; no digits give 0. Where
-// atoi() is undefined (out of int range) the value wraps modulo 2^32.
-int port_from_text(const char* text);
+// The port argument, read strictly: a port is a decimal number from 1 to
+// 65535, written with the digits 0 to 9 alone. Anything else (blanks, a
+// sign, "0x50", "5000abc", 0, 65536) names no port the user could mean,
+// so it connects nowhere instead of being read as some other port.
+struct PortArgument {
+    enum class Problem { none, empty, not_decimal, out_of_range };
+
+    int port = 0;  // 1 to 65535 when there is no problem
+    Problem problem = Problem::none;
+};
+
+PortArgument read_port(std::string_view text);
+
+// The one line that names what is wrong with `text` as a port, the
+// argument shown so that it cannot steer the terminal (ends in "\n").
+std::string port_problem_line(std::string_view text, PortArgument::Problem problem);
 
 }  // namespace client

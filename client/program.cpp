@@ -1,5 +1,6 @@
 #include "client/program.h"
 
+#include "client/failure_reason.h"
 #include "client/file_buffer.h"
 #include "client/line_reader.h"
 #include "client/messages.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <string>
 
 namespace client {
 namespace {
@@ -45,8 +47,16 @@ void print_usage(const char* name) {
     std::cout << messages::usage_before_name << name << messages::usage_after_name;
 }
 
+// The usage line, and the line that names what was wrong, if any.
+int usage_error(const char* name, const std::string& problem = {}) {
+    print_usage(name);
+    std::cout << problem;
+    std::cout.flush();
+    return 1;
+}
+
 // --help, -h and --version answer and end the run; any other argument is
-// a port, read as the conversation's port always is.
+// a port.
 bool answered_option(const std::string& argument, const char* name) {
     if (argument == "--help" || argument == "-h") {
         print_usage(name);
@@ -60,9 +70,14 @@ bool answered_option(const std::string& argument, const char* name) {
     return true;
 }
 
-// A connection that could not be made or was lost is a failed run.
-int failed_run(const net::SocketException& e) {
-    std::cout << messages::exception_caught << e.description() << "\n\n";
+// A connection that could not be made or was lost is a failed run. Under
+// the fixed text, which scripts read, a person at the terminal is told
+// why in one more line.
+int failed_run(const net::SocketException& e, int port) {
+    std::cout << messages::exception_caught << e.description() << '\n';
+    if (os::output_at_terminal())
+        std::cout << failure_reason(e, port) << '\n';
+    std::cout << '\n';
     return 1;
 }
 
@@ -72,31 +87,30 @@ int run(int argc, char** argv) {
     os::open_missing_standard_streams();
     os::let_file_size_limit_fail_writes();
     const char* name = argc > 0 && argv[0] ? argv[0] : messages::program_name.data();
-    if (argc != 2) {
-        print_usage(name);
-        std::cout.flush();
-        return 1;
-    }
+    if (argc != 2)
+        return usage_error(name);
     if (answered_option(argv[1], name))
         return 0;
+    const PortArgument port = read_port(argv[1]);
+    if (port.problem != PortArgument::Problem::none)
+        return usage_error(name, port_problem_line(argv[1], port.problem));
     net::SocketLibrary library;
     if (!library.ready())
         return 1;
     ConsoleBuffer console;
 
     std::cout << messages::hints;
-    int port = port_from_text(argv[1]);
     bool interrupted = false;
     try {
-        net::ClientSocket server("localhost", port);
+        net::ClientSocket server(std::string(messages::server_host), port.port);
         std::unique_ptr<LineReader> editor = make_line_editor(std::cout);
         StreamLineReader plain(std::cin, std::cout);
         PromptLoop loop(server, editor ? *editor : plain, std::cout, os::at_terminal());
         if (const auto lost = loop.run())
-            return failed_run(*lost);
+            return failed_run(*lost, port.port);
         interrupted = loop.interrupted();
     } catch (const net::SocketException& e) {
-        return failed_run(e);  // no connection could be made
+        return failed_run(e, port.port);  // no connection could be made
     }
     // A second Ctrl-C during a reply, once the terminal has been given back.
     if (interrupted) {

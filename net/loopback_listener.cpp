@@ -4,13 +4,25 @@
 
 namespace net {
 
-socket_handle bind_loopback(int port, int& bound_port) {
+namespace {
+
+// Gives `handle` up for the error the call before it failed with.
+socket_handle given_up(socket_handle handle, int* error) {
+    const int number = last_socket_error();
+    if (handle != invalid_socket)
+        closesocket(handle);
+    if (error)
+        *error = number;
+    return invalid_socket;
+}
+
+}  // namespace
+
+socket_handle bind_loopback(int port, int& bound_port, int* error) {
     socket_handle s = open_private_socket();
     if (s == invalid_socket)
-        return s;
-    // A server restarted at once on its old port must not find it taken.
-    int on = 1;
-    ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
+        return given_up(s, error);
+    allow_rebinding(s);
     sockaddr_in addr;
     std::memset(&addr, 0, sizeof addr);
     addr.sin_family = AF_INET;
@@ -18,19 +30,15 @@ socket_handle bind_loopback(int port, int& bound_port) {
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socket_length length = sizeof addr;
     if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
-        closesocket(s);
-        return invalid_socket;
-    }
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &length) != 0)
+        return given_up(s, error);
     bound_port = ntohs(addr.sin_port);
     return s;
 }
 
-LoopbackListener::LoopbackListener(int port) : handle_(bind_loopback(port, port_)) {
-    if (handle_ != invalid_socket && ::listen(handle_, 16) != 0) {
-        closesocket(handle_);
-        handle_ = invalid_socket;
-    }
+LoopbackListener::LoopbackListener(int port) : handle_(bind_loopback(port, port_, &error_)) {
+    if (handle_ != invalid_socket && ::listen(handle_, 16) != 0)
+        handle_ = given_up(handle_, &error_);
 }
 
 LoopbackListener::~LoopbackListener() {

@@ -16,6 +16,8 @@ public:
     LoopbackListener& operator=(const LoopbackListener&) = delete;
 
     bool listening() const { return handle_ != invalid_socket; }
+    // The system's error number when it is not listening.
+    int error() const { return error_; }
     // The port listened at, also when the system picked it.
     int port() const { return port_; }
     socket_handle handle() const { return handle_; }
@@ -23,12 +25,15 @@ public:
     socket_handle accept() const { return accept_private(handle_); }
 
 private:
-    int port_ = 0;  // declared first: bind_loopback() sets it while handle_ is made
+    // Declared first: bind_loopback() sets them while handle_ is made.
+    int port_ = 0;
+    int error_ = 0;
     socket_handle handle_;
 };
 
 // A socket bound to 127.0.0.1 at `port` (0: the system picks), not yet
-// listening, and the port it got; invalid_socket when it cannot be had.
-socket_handle bind_loopback(int port, int& bound_port);
+// listening, and the port it got; invalid_socket when it cannot be had,
+// with the system's error number in `error` where it is given.
+socket_handle bind_loopback(int port, int& bound_port, int* error = nullptr);
 
 }  // namespace net

@@ -29,6 +29,7 @@ constexpr socket_handle invalid_socket = INVALID_SOCKET;
 constexpr int error_family_unsupported = WSAEAFNOSUPPORT;
 constexpr int error_interrupted = WSAEINTR;
 constexpr int error_would_block = WSAEWOULDBLOCK;
+constexpr int error_refused = WSAECONNREFUSED;
 using transfer_size = int;
 using socket_length = int;
 #else
@@ -37,6 +38,7 @@ constexpr socket_handle invalid_socket = -1;
 constexpr int error_family_unsupported = EAFNOSUPPORT;
 constexpr int error_interrupted = EINTR;
 constexpr int error_would_block = EWOULDBLOCK;
+constexpr int error_refused = ECONNREFUSED;
 using transfer_size = ssize_t;
 using socket_length = socklen_t;
 #endif
@@ -69,6 +71,11 @@ transfer_size receive_some(socket_handle handle, char* buffer, std::size_t lengt
 
 // Per-socket settings a new socket needs on this platform. Returns 0 or -1.
 int prepare_socket(socket_handle handle);
+
+// Lets a server that is restarted at once bind its port again while the
+// old connections linger. On Windows that holds anyway, and the option
+// there would let a second server take a port that one listens on.
+void allow_rebinding(socket_handle listener);
 
 // A new IPv4 TCP socket, and a connection accepted from a listening one,
 // that child processes do not inherit; invalid_socket on failure.

@@ -30,6 +30,11 @@ transfer_size receive_some(socket_handle handle, char* buffer, std::size_t lengt
     return n;
 }
 
+void allow_rebinding(socket_handle listener) {
+    int on = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+}
+
 int prepare_socket(socket_handle handle) {
 #ifdef SO_NOSIGPIPE
     int on = 1;

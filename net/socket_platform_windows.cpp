@@ -34,6 +34,8 @@ transfer_size receive_some(socket_handle handle, char* buffer, std::size_t lengt
     return ::recv(handle, buffer, static_cast<int>(length < INT_MAX ? length : INT_MAX), 0);
 }
 
+void allow_rebinding(socket_handle) {}
+
 int prepare_socket(socket_handle) {
     return 0;
 }

@@ -8,6 +8,10 @@ namespace os {
 // client then keeps the terminal's habits (history, the status line).
 bool at_terminal();
 
+// Whether standard output is a terminal: someone reads what is printed
+// there, even when the lines come from a script.
+bool output_at_terminal();
+
 // How many columns the terminal has (80 when that cannot be told).
 int terminal_columns();
 

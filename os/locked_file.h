@@ -44,11 +44,8 @@ int make_folders_for(const std::string& path);
 // takes its inode number while it is asked; on Windows, where a file held
 // open could not be replaced, it holds the file's index alone.
 class FileMark {
-public:
-    bool valid() const { return valid_; }
-
-private:
     friend class LockedFile;
+
     std::uint64_t device_ = 0, index_ = 0;
     bool valid_ = false;
     Descriptor pin_;

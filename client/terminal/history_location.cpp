@@ -1,5 +1,6 @@
 #include "client/terminal/history_location.h"
 
+#include "client/messages.h"
 #include "os/environment.h"
 
 #include <cctype>
@@ -22,9 +23,10 @@ HistoryLocation history_location(const char* chosen, const char* state_home, con
         return {chosen, false};
     // A relative XDG_STATE_HOME is to be ignored, as its convention says.
     if (state_home && state_home[0] == '/')
-        return {std::string(state_home) + "/console-client/history", true};
+        return {std::string(state_home) + '/' + messages::program_name.data() + "/history", true};
     if (home && home[0] != '\0')
-        return {std::string(home) + "/.local/state/console-client/history", true};
+        return {std::string(home) + "/.local/state/" + messages::program_name.data() + "/history",
+                true};
     return {};
 }
 
@@ -36,7 +38,8 @@ HistoryLocation history_location_in_app_data(const char* chosen, const char* loc
     if (chosen)
         return {chosen, false};
     if (local_app_data && local_app_data[0] != '\0')
-        return {std::string(local_app_data) + "\\console-client\\history", true};
+        return {std::string(local_app_data) + '\\' + messages::program_name.data() + "\\history",
+                true};
     return {};
 }
 

@@ -3,6 +3,7 @@
 // file names completed after ">" as text, Ctrl-C to drop the line being
 // typed, the terminal given back on a signal and taken again after a stop,
 // and a history that lasts between runs. Only built where libedit is found.
+#include "client/messages.h"
 #include "client/terminal/columns.h"
 #include "client/terminal/encoding.h"
 #include "client/terminal/file_completion.h"
@@ -115,7 +116,7 @@ LineEditor::LineEditor(std::ostream& console)
     : console_(console), history_file_(history_location_from_environment()) {
     ::tcgetattr(STDIN_FILENO, &user_mode_);
     UserEncodingScope in_user_encoding;
-    editor_ = el_init("console-client", stdin, stdout, stderr);
+    editor_ = el_init(messages::program_name.data(), stdin, stdout, stderr);
     history_ = history_init();
     load_history();
     // The editor's own signal handling (EL_SIGNAL) stays off, as it is

@@ -2,12 +2,18 @@
 #include "support/bulk_text.h"
 #include "support/client_process.h"
 #include "support/conversation.h"
+#include "support/row_names.h"
 #include "support/terminal.h"
+
+#include "tools/demo-server/demo_texts.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -139,36 +145,67 @@ TEST(DemoServer, SpreadBulkReplyShowsTheStatusLineAtATerminal) {
     EXPECT_EQ(dir.read("big.txt"), bulk_text(2));
 }
 
-TEST(DemoServer, HelpVersionAndBadArguments) {
-    const struct {
-        const char* label;
-        std::vector<std::string> arguments;
-        int status;
-        std::string starts;
-        std::string holds;
-    } cases[] = {
-        {"--help", {"--help"}, 0, "usage: console-client-demo-server PORT", "  bulk MIB [SECONDS]"},
-        {"-h", {"-h"}, 0, "usage: console-client-demo-server PORT", "      --version  "},
-        {"--version",
-         {"--version"},
-         0,
-         "console-client-demo-server " CONSOLE_CLIENT_VERSION "\n",
-         ""},
-        {"no argument", {}, 2, "usage: console-client-demo-server PORT", ""},
-        {"two arguments", {"0", "0"}, 2, "usage: ", ""},
-        {"not a number", {"x"}, 2, "usage: ", ""},
-        {"empty", {""}, 2, "usage: ", ""},
-        {"past the last port", {"65536"}, 2, "usage: ", ""},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::string> command = {DEMO_SERVER_PATH};
-        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
-        ClientProcess server = ClientProcess::server(command);
-        EXPECT_EQ(server.wait_exit(), c.status) << c.label;
-        const std::string output = server.output();
-        EXPECT_EQ(output.rfind(c.starts, 0), 0u) << c.label << ": " << output;
-        EXPECT_NE(output.find(c.holds), std::string::npos) << c.label << ": " << output;
+const std::string name(demo::program_name);
+const std::string usage =
+    std::string(demo::usage_before_name) + name + std::string(demo::usage_after_name);
+
+struct ArgumentsCase {
+    const char* label;
+    std::vector<std::string> arguments;
+    int status;
+    std::string starts;
+    std::string holds;
+};
+
+const ArgumentsCase argument_cases[] = {
+    {"long help", {"--help"}, 0, usage + "\nA small command server", "  bulk MIB [SECONDS]"},
+    {"short help", {"-h"}, 0, usage, "\nSee " + name + "(1).\n"},
+    {"version", {"--version"}, 0, name + " " CONSOLE_CLIENT_VERSION "\n", ""},
+    {"no argument", {}, 1, usage, ""},
+    {"two arguments", {"0", "0"}, 1, usage, ""},
+    {"not a number", {"x"}, 1, usage, ""},
+    {"empty", {""}, 1, usage, ""},
+    {"a sign", {"+0"}, 1, usage, ""},
+    {"a blank", {" 0"}, 1, usage, ""},
+    {"past the last port", {"65536"}, 1, usage, ""},
+    {"very long digits", {std::string(400, '9')}, 1, usage, ""},
+};
+
+void PrintTo(const ArgumentsCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+std::string arguments_label(const ::testing::TestParamInfo<ArgumentsCase>& info) {
+    return test_name_of(info.param.label);
+}
+
+class DemoServerArguments : public ::testing::TestWithParam<ArgumentsCase> {};
+
+// A usage error ends with the client's status for one (1).
+TEST_P(DemoServerArguments, AnswerOrEndWithTheUsageLine) {
+    const ArgumentsCase& c = GetParam();
+    std::vector<std::string> command = {DEMO_SERVER_PATH};
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+    ClientProcess server = ClientProcess::server(command);
+    EXPECT_EQ(server.wait_exit(), c.status);
+    const std::string output = server.output();
+    EXPECT_EQ(output.rfind(c.starts, 0), 0u) << output;
+    EXPECT_NE(output.find(c.holds), std::string::npos) << output;
+    if (c.status != 0) {
+        EXPECT_EQ(output, usage);
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoServer, DemoServerArguments, ::testing::ValuesIn(argument_cases),
+                         arguments_label);
+
+TEST(DemoServer, PortInUseIsReportedWithTheReason) {
+    Listener taken;
+    const std::string port = std::to_string(taken.port());
+    ClientProcess server = ClientProcess::server({DEMO_SERVER_PATH, port});
+    EXPECT_EQ(server.wait_exit(), 1);
+    EXPECT_EQ(server.output(), name + ": cannot listen on 127.0.0.1:" + port + ": " +
+                                   std::strerror(EADDRINUSE) + "\n");
 }
 
 }  // namespace

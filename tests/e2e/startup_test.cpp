@@ -1,9 +1,21 @@
-// Starting the real client: arguments, hint lines, connection failures.
+// Starting the real client: arguments, the port, hint lines, and how a
+// connection that fails or is lost is reported, through a pipe and at a
+// terminal.
 #include "support/client_process.h"
 #include "support/conversation.h"
+#include "support/row_names.h"
+#include "support/terminal.h"
+
+#include "client/messages.h"
+#include "net/texts.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,21 +23,50 @@ namespace {
 
 using namespace testing_support;
 
-TEST(Startup, WrongArgumentCountPrintsUsage) {
-    const std::vector<std::vector<std::string>> argument_lists = {{}, {"1", "2"}};
-    for (const auto& arguments : argument_lists) {
-        ClientProcess client(arguments);
-        EXPECT_EQ(client.wait_exit(), 1);
-        std::string usage = client.output();
-        if (windows_client()) {
-            EXPECT_EQ(usage.rfind("usage: ", 0), 0u) << usage;
-            EXPECT_NE(usage.find(" port#\n"), std::string::npos) << usage;
-        } else {
-            EXPECT_EQ(usage, "usage: " + client_command().back() + " port#\n");
-            EXPECT_EQ(client.errors(), "");
-        }
+const std::string usage_end(messages::usage_after_name);
+
+// The usage line, then `after`: with the name the client was started by,
+// which the Windows build sees in a form of its own.
+void expect_usage_then(const ClientProcess& client, const std::string& after) {
+    const std::string shown = client.output();
+    if (windows_client()) {
+        EXPECT_EQ(shown.rfind(std::string(messages::usage_before_name), 0), 0u) << shown;
+        EXPECT_NE(shown.find(usage_end + after), std::string::npos) << shown;
+        return;
     }
+    EXPECT_EQ(shown, std::string(messages::usage_before_name) + client_command().back() +
+                         usage_end + after);
+    EXPECT_EQ(client.errors(), "");
 }
+
+struct ArgumentsCase {
+    const char* label;
+    std::vector<std::string> arguments;
+};
+
+const ArgumentsCase argument_counts[] = {
+    {"no argument", {}},
+    {"two arguments", {"1", "2"}},
+};
+
+void PrintTo(const ArgumentsCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+std::string arguments_label(const ::testing::TestParamInfo<ArgumentsCase>& info) {
+    return test_name_of(info.param.label);
+}
+
+class WrongArgumentCount : public ::testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(WrongArgumentCount, PrintsTheUsageLineAndFails) {
+    ClientProcess client(GetParam().arguments);
+    EXPECT_EQ(client.wait_exit(), 1);
+    expect_usage_then(client, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, WrongArgumentCount, ::testing::ValuesIn(argument_counts),
+                         arguments_label);
 
 TEST(Startup, HelpAndVersionAnswerAndEndWell) {
     for (const char* option : {"--help", "-h"}) {
@@ -38,44 +79,83 @@ TEST(Startup, HelpAndVersionAnswerAndEndWell) {
     }
     ClientProcess version({"--version"});
     EXPECT_EQ(version.wait_exit(), 0);
-    EXPECT_EQ(version.output(), "console-client " CONSOLE_CLIENT_VERSION "\n");
+    EXPECT_EQ(version.output(),
+              std::string(messages::program_name) + " " CONSOLE_CLIENT_VERSION "\n");
 }
 
-// Anything else is a port, read as before: these read as port 0.
-TEST(Startup, OtherArgumentsAreReadAsAPort) {
-    for (const char* argument : {"--helpx", "-v", "x"}) {
-        ClientProcess client({argument});
-        EXPECT_EQ(client.wait_exit(), 1) << argument;
-        EXPECT_EQ(client.output(), hints + "Exception was caught:Could not bind to port.\n\n")
-            << argument;
-    }
+std::string hex(int port) {
+    std::ostringstream text;
+    text << "0x" << std::hex << port;
+    return text.str();
 }
 
-TEST(Startup, RefusedConnectionIsReportedAndFails) {
-    ClosedPort nobody;
-    ClientProcess client({std::to_string(nobody.port())});
-    EXPECT_EQ(client.wait_exit(), 1);
-    EXPECT_EQ(client.output(), hints + "Exception was caught:Could not bind to port.\n\n");
-    if (!windows_client()) {
-        EXPECT_EQ(client.errors(), "");
-    }
+// An argument that names no port. Most are written from the port of a
+// server that listens, in forms that atoi() once read as that port (or
+// that 16 bits wrapped to it): none of them may reach it.
+struct BadPortCase {
+    const char* label;
+    std::function<std::string(int port)> argument;
+    std::string_view reason;
+};
+
+const BadPortCase bad_ports[] = {
+    {"empty", [](int) { return std::string(); }, messages::port_empty},
+    {"letters", [](int) { return std::string("abc"); }, messages::port_not_decimal},
+    {"an option", [](int) { return std::string("-V"); }, messages::port_not_decimal},
+    {"an option that is almost help", [](int) { return std::string("--helpx"); },
+     messages::port_not_decimal},
+    {"an option with the port", [](int port) { return "--port=" + std::to_string(port); },
+     messages::port_not_decimal},
+    {"a leading blank", [](int port) { return " " + std::to_string(port); },
+     messages::port_not_decimal},
+    {"a trailing blank", [](int port) { return std::to_string(port) + " "; },
+     messages::port_not_decimal},
+    {"a plus sign", [](int port) { return "+" + std::to_string(port); },
+     messages::port_not_decimal},
+    {"digits then letters", [](int port) { return std::to_string(port) + "abc"; },
+     messages::port_not_decimal},
+    {"hexadecimal", [](int port) { return hex(port); }, messages::port_not_decimal},
+    {"wraps to the port from below", [](int port) { return std::to_string(port - 65536); },
+     messages::port_not_decimal},
+    {"zero", [](int) { return std::string("0"); }, messages::port_out_of_range},
+    {"wraps to the port from above", [](int port) { return std::to_string(port + 65536); },
+     messages::port_out_of_range},
+    {"wraps to the port past 32 bits", [](int port) { return std::to_string(port + 4294967296LL); },
+     messages::port_out_of_range},
+};
+
+void PrintTo(const BadPortCase& c, std::ostream* out) {
+    *out << c.label;
 }
 
-TEST(Startup, PortArgumentReadsAsAtoiAndWrapsAt16Bits) {
+std::string bad_port_label(const ::testing::TestParamInfo<BadPortCase>& info) {
+    return test_name_of(info.param.label);
+}
+
+class BadPort : public ::testing::TestWithParam<BadPortCase> {};
+
+TEST_P(BadPort, PrintsTheUsageAndTheProblemAndConnectsNowhere) {
+    const BadPortCase& c = GetParam();
     Listener listener;
-    const int port = listener.port();
-    const std::vector<std::string> forms = {
-        " " + std::to_string(port),   "+" + std::to_string(port),   std::to_string(port) + "xyz",
-        std::to_string(port + 65536), std::to_string(port - 65536),
-    };
-    for (const std::string& form : forms) {
-        ClientProcess client({form});
-        Connection server = listener.accept();
-        ASSERT_TRUE(server.valid()) << form;
-        client.close_input();
-        EXPECT_EQ(client.wait_exit(), 0) << form;
-        EXPECT_EQ(client.output(), hints + "Ok> \n") << form;
-    }
+    const std::string argument = c.argument(listener.port());
+    ClientProcess client({argument});
+    EXPECT_EQ(client.wait_exit(), 1);
+    expect_usage_then(client, std::string(messages::not_a_port) + " \"" + argument +
+                                  "\": " + std::string(c.reason) + "\n");
+    // The client has ended: a connection it made would be waiting by now.
+    EXPECT_FALSE(listener.accept(Millis(0)).valid()) << argument;
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, BadPort, ::testing::ValuesIn(bad_ports), bad_port_label);
+
+TEST(Startup, PortWithLeadingZerosIsThePort) {
+    Listener listener;
+    ClientProcess client({"00" + std::to_string(listener.port())});
+    Connection server = listener.accept();
+    ASSERT_TRUE(server.valid());
+    client.close_input();
+    EXPECT_EQ(client.wait_exit(), 0);
+    EXPECT_EQ(client.output(), hints + "Ok> \n");
 }
 
 TEST(Startup, PromptShowsBeforeAnyInput) {
@@ -88,5 +168,146 @@ TEST(Startup, PromptShowsBeforeAnyInput) {
     EXPECT_EQ(client.output(), hints + "Ok> \n");
     EXPECT_EQ(server.read_to_end(), "");
 }
+
+// The far end of a failed run: nothing listens, or a server that takes
+// the first command and then closes or resets the connection.
+enum class Ending { refused, closed, reset };
+
+class FarEnd {
+public:
+    explicit FarEnd(Ending ending) : ending_(ending) {
+        if (ending == Ending::refused)
+            nobody_.emplace();
+        else
+            listener_.emplace();
+    }
+    int port() const { return nobody_ ? nobody_->port() : listener_->port(); }
+    // Takes the client's connection and its first command, then ends it.
+    void end_after_first_command() {
+        if (!listener_)
+            return;
+        Connection server = listener_->accept();
+        ASSERT_TRUE(server.valid());
+        EXPECT_EQ(server.read_exact(4), "help");
+        if (ending_ == Ending::reset)
+            server.reset();
+    }
+
+private:
+    Ending ending_;
+    std::optional<ClosedPort> nobody_;
+    std::optional<Listener> listener_;
+};
+
+// How a failed run ends: the fixed text, which stays byte for byte what
+// scripts read, and the line that says why under it, at a terminal only.
+struct FailureCase {
+    const char* label;
+    Ending ending;
+    std::string fixed;
+    std::function<std::string(int port)> reason;
+};
+
+std::string at(int port) {
+    return "127.0.0.1:" + std::to_string(port);
+}
+
+// What the console shows when the server has gone: `lost` without the
+// ending's newline (spelt out, as rows are made before `lost` may be).
+const std::string gone = std::string(messages::receive_failed) +
+                         std::string(messages::exception_caught) +
+                         std::string(texts::could_not_read_socket) + "\n";
+
+const FailureCase failures[] = {
+    {"refused connection", Ending::refused,
+     std::string(messages::exception_caught) + std::string(texts::could_not_connect) + "\n",
+     [](int port) {
+         return "nothing accepts connections at " + at(port) + " (" + std::strerror(ECONNREFUSED) +
+                ")\n";
+     }},
+    {"server closes", Ending::closed, gone,
+     [](int port) { return "the server at " + at(port) + " closed the connection\n"; }},
+    {"connection reset", Ending::reset, texts::receive_error_line(ECONNRESET) + gone,
+     [](int port) {
+         return "the connection to " + at(port) + " broke (" + std::strerror(ECONNRESET) + ")\n";
+     }},
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+std::string failure_label(const ::testing::TestParamInfo<FailureCase>& info) {
+    return test_name_of(info.param.label);
+}
+
+class FailedRun : public ::testing::TestWithParam<FailureCase> {};
+
+// The line a terminal shows for `text`: each newline as a carriage return
+// and a newline.
+std::string on_terminal(const std::string& text) {
+    std::string shown;
+    for (char c : text)
+        shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return shown;
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST_P(FailedRun, ShowsOnlyTheFixedTextThroughAPipe) {
+    const FailureCase& c = GetParam();
+    if (windows_client() && c.ending == Ending::reset)
+        GTEST_SKIP() << "under Wine a receive after a reset may return 0, as for a close";
+    FarEnd far_end(c.ending);
+    ClientProcess client({std::to_string(far_end.port())});
+    if (c.ending != Ending::refused)
+        client.write("help\n");
+    far_end.end_after_first_command();
+    EXPECT_EQ(client.wait_exit(), 1);
+    const std::string typed = c.ending == Ending::refused ? "" : "Ok> ";
+    EXPECT_EQ(client.output(), hints + typed + c.fixed + "\n");
+}
+
+TEST_P(FailedRun, SaysWhyAtATerminal) {
+    if (windows_client())
+        GTEST_SKIP() << "the Windows build's console is not a pty";
+    const FailureCase& c = GetParam();
+    FarEnd far_end(c.ending);
+    TerminalLaunch launch;
+    launch.environment = {"CONSOLE_CLIENT_HISTORY="};
+    Terminal terminal(far_end.port(), launch);
+    if (c.ending != Ending::refused) {
+        ASSERT_TRUE(terminal.wait_for("Ok> ")) << terminal.screen();
+        terminal.type("help\r");
+    }
+    far_end.end_after_first_command();
+    EXPECT_EQ(terminal.wait_exit(), 1);
+    const std::string end = on_terminal(c.fixed + c.reason(far_end.port()) + "\n");
+    EXPECT_TRUE(ends_with(terminal.screen(), end)) << terminal.screen();
+}
+
+// Standard output alone at the terminal is enough: someone reads it.
+TEST_P(FailedRun, SaysWhyAtATerminalWithLinesFromAPipe) {
+    if (windows_client())
+        GTEST_SKIP() << "the Windows build's console is not a pty";
+    const FailureCase& c = GetParam();
+    FarEnd far_end(c.ending);
+    TerminalLaunch launch;
+    launch.environment = {"CONSOLE_CLIENT_HISTORY="};
+    launch.command = {"sh", "-c", "printf 'help\\n' | exec \"$@\"", "sh"};
+    for (const std::string& word : client_command())
+        launch.command.push_back(word);
+    launch.command.push_back(std::to_string(far_end.port()));
+    Terminal terminal(far_end.port(), launch);
+    far_end.end_after_first_command();
+    EXPECT_EQ(terminal.wait_exit(), 1);
+    const std::string end = on_terminal(c.fixed + c.reason(far_end.port()) + "\n");
+    EXPECT_TRUE(ends_with(terminal.screen(), end)) << terminal.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, FailedRun, ::testing::ValuesIn(failures), failure_label);
 
 }  // namespace

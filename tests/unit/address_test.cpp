@@ -1,5 +1,6 @@
 #include "net/address.h"
 #include "net/socket_platform.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -47,13 +48,25 @@ const Case cases[] = {
     {"byte 0x80 and up is no digit", "\xB1.2.3.4", 0, untouched},
 };
 
-TEST(ParseDottedAddress, AcceptsOnlyStrictDottedDecimal) {
-    for (const Case& c : cases) {
-        Bytes stored = untouched;
-        EXPECT_EQ(net::parse_dotted_address(c.text.c_str(), stored.data()), c.result) << c.label;
-        EXPECT_EQ(stored, c.stored) << c.label;
-    }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.label;
 }
+
+class ParseDottedAddressCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ParseDottedAddressCases, AcceptsOnlyStrictDottedDecimal) {
+    const Case& c = GetParam();
+    Bytes stored = untouched;
+    EXPECT_EQ(net::parse_dotted_address(c.text.c_str(), stored.data()), c.result);
+    EXPECT_EQ(stored, c.stored);
+}
+
+std::string label_of(const ::testing::TestParamInfo<Case>& info) {
+    return testing_support::test_name_of(info.param.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(ParseDottedAddress, ParseDottedAddressCases, ::testing::ValuesIn(cases),
+                         label_of);
 
 TEST(ParseDottedAddress, FirstPartLiesInTheLowestByte) {
     std::uint32_t stored = 0;

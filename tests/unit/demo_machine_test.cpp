@@ -2,6 +2,7 @@
 #include "numbers.h"
 #include "session.h"
 #include "support/bulk_text.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -32,40 +33,55 @@ protected:
     demo::Session session_{memory_};
 };
 
-TEST_F(DemoMachine, BadInputIsASyntaxError) {
-    const struct {
-        const char* label;
-        std::string command;
-    } cases[] = {
-        {"unknown word", "frobnicate"},
-        {"known word, other case", "HELP"},
-        {"help with arguments", "help 1"},
-        {"number over 32 bits", "4294967296"},
-        {"hex over 32 bits", "0x100000000"},
-        {"bad hex digit", "0x2g"},
-        {"bare 0x", "0x"},
-        {"negative number", "-1"},
-        {"radix not offered", "radix 3"},
-        {"add with one number", "add 1"},
-        {"write past memory", "write 65536 1"},
-        {"write a value over a byte", "write 0 256"},
-        {"read past memory", "read 65535 2"},
-        {"read nothing", "read 0 0"},
-        {"read with a huge length", "read 1 4294967295"},
-        {"bulk of nothing", "bulk 0"},
-        {"bulk over a gigabyte", "bulk 1025"},
-        {"bulk spread too long", "bulk 1 61"},
-        {"bulk with no size", "bulk"},
-        {"bulk with three numbers", "bulk 1 1 1"},
-        {"wait too long", "wait 61"},
-        {"binary bytes", std::string("help\0\xff", 6)},
-        {"control character", "help\x1b[A"},
-        {"huge line", std::string(100000, 'a')},
-        {"only blanks", "   "},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(reply_to(session_, c.command), "Syntax error") << c.label;
+struct BadInput {
+    const char* label;
+    std::string command;
+};
+
+const BadInput bad_inputs[] = {
+    {"unknown word", "frobnicate"},
+    {"known word, other case", "HELP"},
+    {"help with arguments", "help 1"},
+    {"number over 32 bits", "4294967296"},
+    {"hex over 32 bits", "0x100000000"},
+    {"bad hex digit", "0x2g"},
+    {"bare 0x", "0x"},
+    {"negative number", "-1"},
+    {"radix not offered", "radix 3"},
+    {"add with one number", "add 1"},
+    {"write past memory", "write 65536 1"},
+    {"write a value over a byte", "write 0 256"},
+    {"read past memory", "read 65535 2"},
+    {"read nothing", "read 0 0"},
+    {"read with a huge length", "read 1 4294967295"},
+    {"bulk of nothing", "bulk 0"},
+    {"bulk over a gigabyte", "bulk 1025"},
+    {"bulk spread too long", "bulk 1 61"},
+    {"bulk with no size", "bulk"},
+    {"bulk with three numbers", "bulk 1 1 1"},
+    {"wait too long", "wait 61"},
+    {"binary bytes", std::string("help\0\xff", 6)},
+    {"control character", "help\x1b[A"},
+    {"huge line", std::string(100000, 'a')},
+    {"only blanks", "   "},
+};
+
+void PrintTo(const BadInput& c, std::ostream* out) {
+    *out << c.label;
 }
+
+class DemoMachineBadInput : public DemoMachine, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(DemoMachineBadInput, IsASyntaxError) {
+    EXPECT_EQ(reply_to(session_, GetParam().command), "Syntax error");
+}
+
+std::string label_of(const ::testing::TestParamInfo<BadInput>& info) {
+    return testing_support::test_name_of(info.param.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoMachine, DemoMachineBadInput, ::testing::ValuesIn(bad_inputs),
+                         label_of);
 
 TEST_F(DemoMachine, NumbersAndArithmeticFollowTheRadix) {
     EXPECT_EQ(reply_to(session_, "0x2a"), "42\nOk");

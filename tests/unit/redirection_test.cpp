@@ -1,4 +1,5 @@
 #include "client/redirection.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -14,30 +15,41 @@ struct Case {
 const Case cases[] = {
     {"no redirection", "help", "help", "stdout"},
     {"empty line", "", "", "stdout"},
-    {"only spaces, no >", "   ", "   ", "stdout"},
+    {"only spaces, no mark", "   ", "   ", "stdout"},
     {"file", "help > out.txt", "help", "out.txt"},
     {"no spaces", "a>b", "a", "b"},
     {"console by name", "help >stdout", "help", "stdout"},
-    {"first > splits", "a > b > c", "a", "b > c"},
-    {"tab before > stays", "a\t> b", "a\t", "b"},
-    {"tab after > stays", "a >\tb", "a", "\tb"},
+    {"first mark splits", "a > b > c", "a", "b > c"},
+    {"tab before the mark stays", "a\t> b", "a\t", "b"},
+    {"tab after the mark stays", "a >\tb", "a", "\tb"},
     {"trailing spaces stay in the name", "a > b  ", "a", "b  "},
     {"leading spaces stay in the command", "  a > b", "  a", "b"},
     {"several spaces trimmed", "a    >    b", "a", "b"},
-    {"nothing after >", "a >", "a", ""},
-    {"only spaces after >", "a >   ", "a", ""},
-    {"> alone", ">", "", ""},
-    {"only spaces and >", "   >", "", ""},
-    {"nothing before >", "> out.txt", "", "out.txt"},
+    {"nothing after the mark", "a >", "a", ""},
+    {"only spaces after the mark", "a >   ", "a", ""},
+    {"the mark alone", ">", "", ""},
+    {"only spaces and the mark", "   >", "", ""},
+    {"nothing before the mark", "> out.txt", "", "out.txt"},
     {"quit with a file", "quit > f", "quit", "f"},
 };
 
-TEST(SplitRedirection, FirstMarkSplitsAndOnlySpacesAreTrimmed) {
-    for (const Case& c : cases) {
-        client::Redirection r = client::split_redirection(c.line);
-        EXPECT_EQ(r.command, c.command) << c.label;
-        EXPECT_EQ(r.destination, c.destination) << c.label;
-    }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.label;
 }
+
+class SplitRedirection : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SplitRedirection, FirstMarkSplitsAndOnlySpacesAreTrimmed) {
+    const Case& c = GetParam();
+    const client::Redirection r = client::split_redirection(c.line);
+    EXPECT_EQ(r.command, c.command);
+    EXPECT_EQ(r.destination, c.destination);
+}
+
+std::string label_of(const ::testing::TestParamInfo<Case>& info) {
+    return testing_support::test_name_of(info.param.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitRedirection, ::testing::ValuesIn(cases), label_of);
 
 }  // namespace

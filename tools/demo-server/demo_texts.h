@@ -7,8 +7,15 @@
 namespace demo {
 
 constexpr std::string_view program_name = "console-client-demo-server";
-constexpr std::string_view usage =
-    "usage: console-client-demo-server PORT   (0 picks a free port)\n";
+// "usage: NAME PORT   (0 picks a free port)"
+constexpr std::string_view usage_before_name = "usage: ";
+constexpr std::string_view usage_after_name = " PORT   (0 picks a free port)\n";
+
+// "NAME listening on 127.0.0.1:PORT", the first line, which names the port
+// taken; or "NAME: cannot listen on 127.0.0.1:PORT: REASON".
+constexpr std::string_view address = "127.0.0.1";
+constexpr std::string_view listening_on = " listening on ";
+constexpr std::string_view cannot_listen_on = ": cannot listen on ";
 
 constexpr std::string_view commands =
     "Commands (numbers in decimal or C hex notation, e.g. 42 or 0x2a):\n"
@@ -32,7 +39,7 @@ constexpr std::string_view help_before_commands =
 constexpr std::string_view help_after_commands =
     "  -h, --help     show this help and leave\n"
     "      --version  show the version and leave\n"
-    "\n"
-    "See console-client-demo-server(1).\n";
+    "\n";
+// Then "See NAME(1)."
 
 }  // namespace demo

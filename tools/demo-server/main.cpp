@@ -5,16 +5,19 @@
 #include "demo_texts.h"
 #include "memory.h"
 #include "net/loopback_listener.h"
+#include "net/socket_error_text.h"
 #include "net/socket_library.h"
 #include "net/socket_platform.h"
 #include "session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -80,27 +83,60 @@ void serve(Handle peer, demo::Memory& memory) {
     std::_Exit(0);
 }
 
-// The port named by `text` (decimal), or -1 when it names none.
+// The port named by `text` in decimal digits alone, or -1 when it names
+// none.
 long port_of(const char* text) {
-    char* end = nullptr;
-    long port = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && port >= 0 && port <= 65535 ? port : -1;
+    long port = 0;
+    for (const char* digit = text; *digit; ++digit) {
+        if (*digit < '0' || *digit > '9')
+            return -1;
+        port = std::min(port * 10 + (*digit - '0'), 65536L);  // no digits can overflow it
+    }
+    return *text != '\0' && port <= 65535 ? port : -1;
+}
+
+void print(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void print_usage() {
+    print(demo::usage_before_name);
+    print(demo::program_name);
+    print(demo::usage_after_name);
 }
 
 // --help and --version answer and end the run.
 bool answered_option(const char* argument) {
     if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
-        std::printf("%.*s\n%.*s\n%.*s\n%.*s", int(demo::usage.size()), demo::usage.data(),
-                    int(demo::help_before_commands.size()), demo::help_before_commands.data(),
-                    int(demo::commands.size()), demo::commands.data(),
-                    int(demo::help_after_commands.size()), demo::help_after_commands.data());
+        print_usage();
+        for (std::string_view part :
+             {demo::help_before_commands, demo::commands, demo::help_after_commands}) {
+            print("\n");
+            print(part);
+        }
+        std::printf("See %.*s(1).\n", int(demo::program_name.size()), demo::program_name.data());
     } else if (std::strcmp(argument, "--version") == 0) {
-        std::printf("%.*s %s\n", int(demo::program_name.size()), demo::program_name.data(),
-                    CONSOLE_CLIENT_VERSION);
+        print(demo::program_name);
+        std::printf(" %s\n", CONSOLE_CLIENT_VERSION);
     } else {
         return false;
     }
     return true;
+}
+
+// "NAME listening on 127.0.0.1:PORT", or what kept it from listening.
+void print_where(const net::LoopbackListener& listener, long port) {
+    print(demo::program_name);
+    if (listener.listening()) {
+        print(demo::listening_on);
+        print(demo::address);
+        std::printf(":%d\n", listener.port());
+    } else {
+        print(demo::cannot_listen_on);
+        print(demo::address);
+        std::printf(":%ld: %s\n", port, net::socket_error_text(listener.error()).c_str());
+    }
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -110,19 +146,16 @@ int main(int argc, char** argv) {
         return 0;
     const long port = argc == 2 ? port_of(argv[1]) : -1;
     if (port < 0) {
-        std::printf("%.*s", int(demo::usage.size()), demo::usage.data());
-        return 2;
+        print_usage();
+        return 1;  // as the client ends on its own usage error
     }
     net::SocketLibrary library;
     if (!library.ready())
         return 1;
     net::LoopbackListener listener(static_cast<int>(port));
-    if (!listener.listening()) {
-        std::printf("console-client-demo-server: cannot listen on 127.0.0.1:%ld\n", port);
+    print_where(listener, port);
+    if (!listener.listening())
         return 1;
-    }
-    std::printf("console-client-demo-server listening on 127.0.0.1:%d\n", listener.port());
-    std::fflush(stdout);
 
     // The memory outlives every session: main never returns, and only a
     // session's "terminate" ends the process.
