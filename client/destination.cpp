@@ -4,6 +4,7 @@
 #include "client/messages.h"
 #include "client/redirection.h"
 #include "client/terminal/status_line.h"
+#include "os/files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -23,7 +24,8 @@ Destination::Destination(const std::string& name, std::ostream& console, bool at
         return;
     errno = 0;
     // Text mode, as the platform writes text files; on POSIX that is binary.
-    std::FILE* file = std::fopen(name.c_str(), "w");
+    // A name typed at the console is in the console's encoding.
+    std::FILE* file = os::open_for_writing(name, at_terminal);
     if (!file) {
         problem_ =
             messages::about_file(messages::could_not_open_file, name, messages::reason_for(errno));

@@ -27,8 +27,16 @@ constexpr std::string_view help =
     "  -h, --help     show this help and leave\n"
     "      --version  show the version and leave\n"
     "\n"
-    "At a terminal, lines are edited with history (CONSOLE_CLIENT_HISTORY names\n"
-    "its file; empty keeps none). See console-client(1).\n";
+#ifdef _WIN32
+    "At the console, lines are edited with a history kept in\n"
+    "%LOCALAPPDATA%\\console-client\\history (CONSOLE_CLIENT_HISTORY names another\n"
+    "file; empty or NUL keeps none). See console-client.1.html beside this program.\n";
+#else
+    "At a terminal, lines are edited with a history kept in\n"
+    "$XDG_STATE_HOME/console-client/history, by default in ~/.local/state\n"
+    "(CONSOLE_CLIENT_HISTORY names another file; empty keeps none).\n"
+    "See console-client(1).\n";
+#endif
 constexpr std::string_view program_name = "console-client";
 
 // 'Not a port "TEXT": REASON', after the usage line, for an argument that

@@ -9,7 +9,7 @@
 option(WITH_LIBEDIT "Use libedit for line editing at a terminal, when found" ON)
 add_library(line_editor_library INTERFACE)
 if(WIN32)
-  return()  # the Windows console edits lines and keeps their history itself
+  return()  # the Windows console's line editor is our own, over the console's events
 endif()
 
 if(WITH_LIBEDIT)

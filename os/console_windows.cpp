@@ -25,6 +25,11 @@ int terminal_columns() {
     return 80;
 }
 
+unsigned console_code_page() {
+    static const unsigned code_page = GetConsoleCP() ? GetConsoleCP() : GetACP();
+    return code_page;
+}
+
 // A console has no background.
 bool console_in_foreground() {
     return true;

@@ -5,8 +5,16 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace os {
+
+// Opens the file `name` for writing as text, created or emptied; null with
+// errno set when it cannot be. A name typed at the Windows console
+// (`typed_at_console`) is in the console's code page and names the file of
+// the characters it stands for; any other name is read as the system reads
+// a narrow one (its ANSI code page). On POSIX a name is its bytes.
+std::FILE* open_for_writing(const std::string& name, bool typed_at_console);
 
 // The file descriptor under a C stream.
 int descriptor_of(std::FILE* file);

@@ -14,6 +14,10 @@
 
 namespace os {
 
+std::FILE* open_for_writing(const std::string& name, bool) {
+    return std::fopen(name.c_str(), "w");
+}
+
 void DescriptorClosing::close(int fd) {
     ::close(fd);
 }

@@ -1,11 +1,26 @@
 #include "os/files.h"
 #include "os/owned.h"
 
+#include "os/console.h"
+
 #include <io.h>
+#include <windows.h>
 
 #include <climits>
 
 namespace os {
+
+std::FILE* open_for_writing(const std::string& name, bool typed_at_console) {
+    if (!typed_at_console)
+        return std::fopen(name.c_str(), "w");
+    const unsigned code_page = console_code_page();
+    const int size =
+        MultiByteToWideChar(code_page, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+    MultiByteToWideChar(code_page, 0, name.data(), static_cast<int>(name.size()), wide.data(),
+                        size);
+    return ::_wfopen(wide.c_str(), L"w");
+}
 
 void DescriptorClosing::close(int fd) {
     ::_close(fd);

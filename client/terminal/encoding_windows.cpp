@@ -1,5 +1,8 @@
-// The Windows console is read byte by byte here: each byte is one
-// character of one cell, and only the control characters are told apart.
+// The Windows console's text is in its code page: a character is one byte,
+// two in a double-byte code page, or a UTF-8 sequence where the code page
+// is 65001; its width is in cells, as the console draws it.
+#include "client/terminal/cell_width.h"
+#include "client/terminal/code_page_windows.h"
 #include "client/terminal/encoding.h"
 
 namespace client {
@@ -11,14 +14,20 @@ void UserEncodingScope::GiveBack::operator()(void*) const {}
 bool CharacterReader::next(Character& character) {
     if (rest_.empty())
         return false;
-    const auto byte = static_cast<unsigned char>(rest_.front());
-    character = {rest_.substr(0, 1), true, byte < 0x20 || byte == 0x7f, 1};
-    rest_.remove_prefix(1);
+    std::size_t length = 1;
+    const std::optional<char32_t> code_point = first_character(rest_, console_code_page(), length);
+    if (code_point) {
+        const bool control = is_control(*code_point);
+        character = {rest_.substr(0, length), true, control, control ? 1 : cell_width(*code_point)};
+    } else {
+        character = {rest_.substr(0, 1), false, false, 1};
+    }
+    rest_.remove_prefix(character.bytes.size());
     return true;
 }
 
 std::string CharacterReader::replacement() {
-    return "?";
+    return encoded(U"\uFFFD", console_code_page()).value_or("?");
 }
 
 }  // namespace client

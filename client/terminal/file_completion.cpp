@@ -3,32 +3,29 @@
 #include "client/redirection.h"
 #include "client/terminal/encoding.h"
 #include "client/terminal/text.h"
+#include "os/folders.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace client {
 namespace {
 
-namespace fs = std::filesystem;
-
 struct Match {
     std::string name;
     bool folder;
+    bool exact;  // a name the line can hold as it is (see os::FolderEntry)
 };
 
 // The entries of `folder` whose names start with `start`; hidden ones only
 // when `start` asks for them.
-std::vector<Match> matches_in(const fs::path& folder, std::string_view start) {
+std::vector<Match> matches_in(const std::string& folder, std::string_view start) {
     std::vector<Match> found;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
-        if (name.compare(0, start.size(), start) != 0 || (name[0] == '.' && start.empty()))
+    for (os::FolderEntry& entry : os::folder_entries(folder)) {
+        const std::string& name = entry.name;
+        if (name.empty() || name.compare(0, start.size(), start) != 0 ||
+            (name[0] == '.' && start.empty()))
             continue;
-        std::error_code no_type;
-        found.push_back({name, it->is_directory(no_type)});
+        found.push_back({std::move(entry.name), entry.folder, entry.exact});
     }
     std::sort(found.begin(), found.end(),
               [](const Match& a, const Match& b) { return a.name < b.name; });
@@ -71,16 +68,21 @@ Completion complete_at_tab(std::string_view before_cursor, bool listing) {
         slash == std::string_view::npos ? "" : typed.substr(0, slash + 1);
     const std::string_view start = typed.substr(folder.size());
     const std::vector<Match> matches =
-        matches_in(folder.empty() ? fs::path(".") : fs::path(std::string(folder)), start);
+        matches_in(folder.empty() ? "." : std::string(folder), start);
     if (matches.empty())
         return {};
     if (matches.size() == 1) {
         std::string rest = matches[0].name.substr(start.size()) + (matches[0].folder ? "/" : "");
-        return is_plain_text(rest) ? Completion{rest, false, {}} : Completion{};
+        return matches[0].exact && is_plain_text(rest) ? Completion{rest, false, {}} : Completion{};
     }
     const std::string_view common =
         std::string_view(matches[0].name).substr(0, common_length(matches));
     Completion completion{std::string(plain_start(common.substr(start.size()))), true, {}};
+    // A "?" in a name stands for a character the line cannot hold.
+    const bool all_exact =
+        std::all_of(matches.begin(), matches.end(), [](const Match& m) { return m.exact; });
+    if (!all_exact)
+        completion.insert.erase(std::min(completion.insert.find('?'), completion.insert.size()));
     if (completion.insert.empty() && listing)
         for (const Match& m : matches)
             completion.choices.push_back(visible(m.name) + (m.folder ? "/" : ""));

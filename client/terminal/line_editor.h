@@ -12,9 +12,9 @@ namespace client {
 // lines are to be read plainly.
 std::unique_ptr<LineReader> make_line_editor(std::ostream& console);
 
-// This build's line editor: libedit's, or none (on Windows the console
-// edits lines itself; elsewhere a build without libedit says so once).
-// Each is a source of its own, chosen by the build.
+// This build's line editor: libedit's, the Windows console's own (over its
+// input events), or none (a build without libedit says so once). Each is
+// a source of its own, chosen by the build.
 std::unique_ptr<LineReader> editor_of_this_build(std::ostream& console);
 
 }  // namespace client

@@ -2,6 +2,7 @@
 
 #include "support/client_process.h"
 #include "support/loopback.h"
+#include "support/screen.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,14 +14,36 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 
 namespace testing_support {
+namespace {
+
+// Under Wine the console reads keys only while Wine's desktop runs apart
+// from the terminal (see wine_desktop_windows.cpp): the program beside
+// the client holds it, from the first terminal to the end of the tests.
+void hold_wine_desktop() {
+    static std::unique_ptr<ClientProcess> holder;
+    const std::vector<std::string> client = client_command();
+    if (holder || client.size() < 2 || client[0] != "wine")
+        return;
+    const std::string& program = client.back();
+    const std::string beside =
+        program.substr(0, program.find_last_of('/') + 1) + "wine-desktop.exe";
+    holder.reset(new ClientProcess(ClientProcess::server({"wine", beside})));  // not movable
+    if (!holder->wait_output("ready"))
+        throw std::runtime_error("Wine's desktop did not start: " + holder->errors());
+}
+
+}  // namespace
 
 Terminal::Terminal(int port, const TerminalLaunch& launch) {
+    if (windows_client())
+        hold_wine_desktop();
     int slave = -1;
     char slave_name[128];
-    winsize size{30, 100, 0, 0};
+    winsize size{terminal_rows, terminal_columns, 0, 0};
     if (openpty(&master_, &slave, slave_name, nullptr, &size) != 0)
         throw std::runtime_error("openpty failed");
     // The session is made first; a terminal it then opens becomes its
@@ -83,6 +106,33 @@ bool Terminal::wait_for(const std::string& text) {
     if (at == std::string::npos)
         return false;
     seen_ = at + text.size();
+    return true;
+}
+
+std::string Terminal::shown() const {
+    Screen shown(terminal_rows, terminal_columns);
+    shown.write(screen_);
+    return shown.text();
+}
+
+bool Terminal::wait_until_shown(const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + hard_limit;
+    while (shown().find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        read_screen();
+    }
+    return true;
+}
+
+bool Terminal::wait_for_more() {
+    auto deadline = std::chrono::steady_clock::now() + hard_limit;
+    const std::size_t before = screen_.size();
+    while (screen_.size() == before) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        read_screen();
+    }
     return true;
 }
 

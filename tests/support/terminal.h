@@ -20,6 +20,9 @@ struct TerminalLaunch {
     std::vector<std::string> command;
 };
 
+// The size of every test's terminal.
+constexpr int terminal_rows = 30, terminal_columns = 100;
+
 class Terminal {
 public:
     Terminal(int port, const TerminalLaunch& launch);
@@ -51,6 +54,12 @@ public:
     int wait_exit();
     // Everything written to the terminal so far, as it was written.
     const std::string& screen() const { return screen_; }
+    // What the screen shows now (see Screen::text), for a program that
+    // redraws with cursor moves; and a wait until it shows `text`.
+    std::string shown() const;
+    bool wait_until_shown(const std::string& text);
+    // Waits until more is written to the terminal; false at the limit.
+    bool wait_for_more();
 
 private:
     bool read_screen();

@@ -1,0 +1,42 @@
+#include "client/terminal/console_control_windows.h"
+
+namespace client {
+namespace {
+
+// The handler takes no argument: the one object of the run, while it lives.
+std::atomic<ConsoleControl*> current{nullptr};
+
+}  // namespace
+
+ConsoleControl::ConsoleControl(HANDLE input, DWORD user_mode)
+    : input_(input),
+      user_mode_(user_mode),
+      interrupted_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+    current = this;
+    SetConsoleCtrlHandler(&ConsoleControl::handle, TRUE);
+}
+
+ConsoleControl::~ConsoleControl() {
+    SetConsoleCtrlHandler(&ConsoleControl::handle, FALSE);
+    current = nullptr;
+    CloseHandle(interrupted_);
+}
+
+BOOL WINAPI ConsoleControl::handle(DWORD event) {
+    ConsoleControl* self = current;
+    if (!self)
+        return FALSE;
+    if (event == CTRL_C_EVENT && self->editing_) {
+        SetEvent(self->interrupted_);
+        return TRUE;
+    }
+    if (event == CTRL_C_EVENT)
+        return FALSE;  // the system's own handler ends the client
+    // Ctrl-Break, the console closed, the user gone: the client ends once no
+    // history line is half written, and leaves the console as it found it.
+    self->between_writes_.lock();
+    SetConsoleMode(self->input_, self->user_mode_);
+    return FALSE;
+}
+
+}  // namespace client
