@@ -1,21 +1,28 @@
 #include "os/console.h"
 
-#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
 
 namespace os {
 
-bool at_terminal() {
-    return ::_isatty(::_fileno(stdin)) != 0 && ::_isatty(::_fileno(stdout)) != 0;
-}
+namespace {
 
 // A console has a mode; the null device, which _isatty also takes for a
 // character device, has none.
-bool output_at_terminal() {
+bool is_console(DWORD stream) {
     DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+    return GetConsoleMode(GetStdHandle(stream), &mode) != 0;
+}
+
+}  // namespace
+
+bool at_terminal() {
+    return is_console(STD_INPUT_HANDLE) && is_console(STD_OUTPUT_HANDLE);
+}
+
+bool output_at_terminal() {
+    return is_console(STD_OUTPUT_HANDLE);
 }
 
 int terminal_columns() {
