@@ -128,7 +128,7 @@ TEST(DemoServer, BulkReplyIntoAFile) {
 // a second.
 TEST(DemoServer, SpreadBulkReplyShowsTheStatusLineAtATerminal) {
     if (windows_client())
-        GTEST_SKIP() << "the Windows build's console is not a pty";
+        GTEST_SKIP() << windows_terminal;
     DemoServer server;
     ASSERT_FALSE(server.port().empty());
     TempDir dir;

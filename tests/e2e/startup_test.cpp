@@ -273,7 +273,7 @@ TEST_P(FailedRun, ShowsOnlyTheFixedTextThroughAPipe) {
 
 TEST_P(FailedRun, SaysWhyAtATerminal) {
     if (windows_client())
-        GTEST_SKIP() << "the Windows build's console is not a pty";
+        GTEST_SKIP() << windows_terminal;
     const FailureCase& c = GetParam();
     FarEnd far_end(c.ending);
     TerminalLaunch launch;
@@ -292,7 +292,7 @@ TEST_P(FailedRun, SaysWhyAtATerminal) {
 // Standard output alone at the terminal is enough: someone reads it.
 TEST_P(FailedRun, SaysWhyAtATerminalWithLinesFromAPipe) {
     if (windows_client())
-        GTEST_SKIP() << "the Windows build's console is not a pty";
+        GTEST_SKIP() << windows_terminal;
     const FailureCase& c = GetParam();
     FarEnd far_end(c.ending);
     TerminalLaunch launch;

@@ -331,6 +331,25 @@ const NameCase name_cases[] = {
 INSTANTIATE_TEST_SUITE_P(CodePages, NamesAtTheConsole, ::testing::ValuesIn(name_cases),
                          row_name<NameCase>);
 
+// At the console a failed connection says why, in the words the POSIX
+// terminal uses for Winsock's reason; through a pipe it does not (the
+// startup tests hold those bytes).
+TEST(FailureAtTheConsole, SaysWhyUnderTheFixedText) {
+    if (!windows_client())
+        GTEST_SKIP() << "for the Windows build at the Windows console";
+    ClosedPort nobody;
+    TerminalLaunch launch;
+    launch.environment = {"CONSOLE_CLIENT_HISTORY="};
+    Terminal terminal(nobody.port(), launch);
+    EXPECT_EQ(terminal.wait_exit(), 1);
+    const std::string shown = terminal.shown();
+    EXPECT_NE(shown.find("Exception was caught:Could not bind to port.\nnothing accepts "
+                         "connections at 127.0.0.1:" +
+                         std::to_string(nobody.port()) + " (Connection refused)\n"),
+              std::string::npos)
+        << shown;
+}
+
 // The help says where the history lives on Windows and which manual the
 // zip holds.
 TEST(WindowsHelp, NamesTheHistoryFolderAndTheHtmlManual) {

@@ -10,6 +10,13 @@
 
 namespace testing_support {
 
+// The Windows build edits lines at the Windows console, which Wine draws
+// with cursor moves of its own: its tests read the screen instead
+// (windows_console_test.cpp).
+inline const char* const windows_terminal =
+    "the Windows console is drawn otherwise: windows_console_test covers it";
+
+
 struct TerminalLaunch {
     // Changes to the environment ("NAME=value", or "NAME" to remove). The
     // terminal is an xterm in a UTF-8 locale unless they say otherwise.

@@ -40,12 +40,6 @@ std::string row_name(const ::testing::TestParamInfo<Row>& info) {
     return test_name_of(info.param.label);
 }
 
-// The Windows build edits lines at the Windows console, which Wine draws
-// with cursor moves of its own: its tests read the screen instead
-// (windows_console_test.cpp).
-inline const char* const windows_terminal =
-    "the Windows console is drawn otherwise: windows_console_test covers it";
-
 // Why this build's lines cannot be edited at a pseudo-terminal; null when
 // they can.
 inline const char* no_line_editing_here() {
