@@ -16,7 +16,6 @@ namespace testing_support {
 inline const char* const windows_terminal =
     "the Windows console is drawn otherwise: windows_console_test covers it";
 
-
 struct TerminalLaunch {
     // Changes to the environment ("NAME=value", or "NAME" to remove). The
     // terminal is an xterm in a UTF-8 locale unless they say otherwise.
