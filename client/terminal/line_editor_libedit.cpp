@@ -12,9 +12,9 @@
 #include "client/terminal/history_search.h"
 #include "client/terminal/key_decoder.h"
 #include "client/terminal/line_editor.h"
-#include "client/terminal/prompt_signals.h"
+#include "client/terminal/prompt_signals_posix.h"
 #include "client/terminal/text.h"
-#include "client/terminal/typed_keys.h"
+#include "client/terminal/typed_keys_posix.h"
 #include "net/texts.h"
 #include "os/console.h"
 

@@ -1,6 +1,6 @@
-#include "client/terminal/typed_keys.h"
+#include "client/terminal/typed_keys_posix.h"
 
-#include "client/terminal/prompt_signals.h"
+#include "client/terminal/prompt_signals_posix.h"
 
 #include <unistd.h>
 

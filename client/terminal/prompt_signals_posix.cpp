@@ -1,4 +1,4 @@
-#include "client/terminal/prompt_signals.h"
+#include "client/terminal/prompt_signals_posix.h"
 
 #include <poll.h>
 #include <pthread.h>
