@@ -4,7 +4,10 @@ namespace client {
 namespace {
 
 // The handler takes no argument: the one object of the run, while it lives.
-std::atomic<ConsoleControl*> current{nullptr};
+ConsoleControl* current = nullptr;
+// Held by the handler while it uses the object, and by the object's end,
+// which so waits for a handler already running.
+std::mutex handling;
 
 }  // namespace
 
@@ -12,17 +15,24 @@ ConsoleControl::ConsoleControl(HANDLE input, DWORD user_mode)
     : input_(input),
       user_mode_(user_mode),
       interrupted_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
-    current = this;
+    {
+        const std::lock_guard<std::mutex> held(handling);
+        current = this;
+    }
     SetConsoleCtrlHandler(&ConsoleControl::handle, TRUE);
 }
 
 ConsoleControl::~ConsoleControl() {
     SetConsoleCtrlHandler(&ConsoleControl::handle, FALSE);
-    current = nullptr;
+    {
+        const std::lock_guard<std::mutex> held(handling);
+        current = nullptr;
+    }
     CloseHandle(interrupted_);
 }
 
 BOOL WINAPI ConsoleControl::handle(DWORD event) {
+    const std::lock_guard<std::mutex> held(handling);
     ConsoleControl* self = current;
     if (!self)
         return FALSE;

@@ -10,13 +10,18 @@
 #include <winsock.h>
 
 #include <atomic>
+#include <mutex>
 
 namespace client {
 namespace {
 
 class ConsoleInterrupt;
 // The object the handler tells; set while one lives (there is one at a time).
-std::atomic<ConsoleInterrupt*> current{nullptr};
+ConsoleInterrupt* current = nullptr;
+// Held by the handler while it uses the object, and by the object's end:
+// a handler already running when the object lets go of it is waited for,
+// so that it never uses an object that is gone.
+std::mutex handling;
 
 class ConsoleInterrupt : public ReplyInterrupt {
 public:
@@ -44,7 +49,10 @@ ConsoleInterrupt::ConsoleInterrupt() : wake_up_(::socket(AF_INET, SOCK_DGRAM, 0)
     ready_ = wake_up_ != INVALID_SOCKET &&
              ::bind(wake_up_, reinterpret_cast<sockaddr*>(&address_), sizeof address_) == 0 &&
              ::getsockname(wake_up_, reinterpret_cast<sockaddr*>(&address_), &length) == 0;
-    current = this;
+    {
+        const std::lock_guard<std::mutex> held(handling);
+        current = this;
+    }
     if (ready_)
         ready_ = SetConsoleCtrlHandler(&ConsoleInterrupt::handle, TRUE) != 0;
 }
@@ -52,7 +60,10 @@ ConsoleInterrupt::ConsoleInterrupt() : wake_up_(::socket(AF_INET, SOCK_DGRAM, 0)
 ConsoleInterrupt::~ConsoleInterrupt() {
     if (ready_)
         SetConsoleCtrlHandler(&ConsoleInterrupt::handle, FALSE);
-    current = nullptr;
+    {
+        const std::lock_guard<std::mutex> held(handling);
+        current = nullptr;
+    }
     if (wake_up_ != INVALID_SOCKET)
         ::closesocket(wake_up_);
 }
@@ -60,6 +71,7 @@ ConsoleInterrupt::~ConsoleInterrupt() {
 // Only Ctrl-C is ours; Ctrl-Break and the console's end go on to the
 // handlers before (the line editor's) and the system's.
 BOOL WINAPI ConsoleInterrupt::handle(DWORD event) {
+    const std::lock_guard<std::mutex> held(handling);
     ConsoleInterrupt* self = current;
     if (event != CTRL_C_EVENT || !self)
         return FALSE;
