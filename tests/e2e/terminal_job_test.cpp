@@ -35,6 +35,28 @@ std::vector<pid_t> children_of(pid_t parent) {
     return children;
 }
 
+// Whether the process is stopped (as by a signal of job control).
+bool stopped(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    for (int i = 1; i <= 3 && stat >> field; ++i) {
+    }
+    return field == "T";
+}
+
+// Waits until the shell's one job has stopped; false at the limit.
+bool wait_until_the_job_stops(pid_t shell) {
+    const auto deadline = std::chrono::steady_clock::now() + hard_limit;
+    for (;;) {
+        const std::vector<pid_t> children = children_of(shell);
+        if (children.size() == 1 && stopped(children[0]))
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(Millis(5));
+    }
+}
+
 // The command that starts the client, as one line for a shell.
 std::string client_line(int port) {
     std::string line;
@@ -417,6 +439,14 @@ TEST_F(WithAShellAround, TheStatusLineIsNotDrawnInTheBackground) {
     EXPECT_EQ(terminal_->screen().find("out.txt: ", in_the_background), std::string::npos)
         << terminal_->screen();
     server_->send("Ok");
+    // At the reply's end the editor takes the terminal, which stops the
+    // client in the background. fg is typed once the shell has seen that
+    // stop: before, it would take the job for one still running, give it the
+    // terminal without a SIGCONT, and report it stopped again.
+    ASSERT_TRUE(wait_until_the_job_stops(terminal_->pid()));
+    terminal_->type("jobs" + enter);
+    ASSERT_TRUE(terminal_->wait_for("Stopped")) << terminal_->screen();
+    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
     terminal_->type("fg" + enter);
     ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
     ASSERT_TRUE(terminal_->wait_for_editor());
