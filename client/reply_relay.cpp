@@ -103,10 +103,10 @@ ReplyRelay::Output ReplyRelay::step(std::string_view chunk) {
     if (after_o_) {
         after_o_ = false;
         if (chunk.size() == 1 && chunk[0] == ok_last) {
-            prompt_ = holds_back_o_ ? texts::ok_prompt : texts::ok_prompt.substr(1);
+            prompt_ = holds_back_o() ? texts::ok_prompt : texts::ok_prompt.substr(1);
             return out;
         }
-        out.held_o = holds_back_o_;
+        out.held_o = holds_back_o();
     }
     follow_syntax_error(chunk);
 
@@ -116,7 +116,7 @@ ReplyRelay::Output ReplyRelay::step(std::string_view chunk) {
         return out;
     }
     after_o_ = chunk.back() == ok_first;
-    out.text = chunk.size() - (after_o_ && holds_back_o_);
+    out.text = chunk.size() - (after_o_ && holds_back_o());
     if (chunk == texts::syntax_error || syntax_seen_ == texts::syntax_error.size())
         prompt_ = texts::syntax_error_prompt;
     return out;
@@ -159,7 +159,7 @@ std::size_t ReplyRelay::take_run(char* run, std::size_t size) {
 }
 
 void ReplyRelay::abandon() {
-    if (after_o_ && holds_back_o_)
+    if (after_o_ && holds_back_o())
         write(&ok_first, 1);
     after_o_ = false;
 }

@@ -42,7 +42,7 @@ static_assert(file_receive_size <= net::ReadAhead::capacity, "the read-ahead hol
 class ReplyRelay {
 public:
     ReplyRelay(std::ostream& destination, DestinationKind kind)
-        : out_(destination), kind_(kind), holds_back_o_(kind == DestinationKind::file) {}
+        : out_(destination), kind_(kind) {}
 
     DestinationKind kind() const { return kind_; }
 
@@ -82,10 +82,10 @@ private:
     void write(const char* data, std::size_t count);
     void follow_syntax_error(std::string_view chunk);
     bool plain() const { return !after_o_ && syntax_seen_ == std::string::npos; }
+    bool holds_back_o() const { return kind_ == DestinationKind::file; }
 
     std::ostream& out_;
     const DestinationKind kind_;
-    const bool holds_back_o_;
     std::string_view prompt_;
     // The last chunk ended in "O": it may be the first half of the closing
     // "Ok". Only a file holds it back.

@@ -91,30 +91,31 @@ bool ReadAhead::wait_for_bytes() {
     return receive(true);
 }
 
-std::size_t ReadAhead::run(char*& start) {
-    start = nullptr;
+// Bytes to hand out: a receive that may wait when none are held, or a top
+// up when the piece about to be handed out (`short_piece`) is short and
+// was received before now. False when none could be had.
+bool ReadAhead::have_bytes(bool short_piece) {
     failure_ = Failure::none;
     error_ = 0;
-    if (held() == 0) {
-        if (!wait_for_bytes())
-            return 0;
-    } else if (short_piece_held() && pending_ == Failure::none) {
+    if (held() == 0)
+        return wait_for_bytes();
+    if (short_piece && pending_ == Failure::none)
         receive(false);
-    }
+    return true;
+}
+
+std::size_t ReadAhead::run(char*& start) {
+    start = nullptr;
+    if (!have_bytes(short_piece_held()))
+        return 0;
     start = buffer_.get() + begin_;
     return held();
 }
 
 std::size_t ReadAhead::next_chunk(std::string_view& text) {
     text = {};
-    failure_ = Failure::none;
-    error_ = 0;
-    if (held() == 0) {
-        if (!wait_for_bytes())
-            return 0;
-    } else if (held() < chunk && pending_ == Failure::none) {
-        receive(false);
-    }
+    if (!have_bytes(held() < chunk))
+        return 0;
     const std::size_t count = std::min(chunk, held());
     const char* const at = buffer_.get() + begin_;
     const void* const nul = std::memchr(at, '\0', count);

@@ -77,6 +77,7 @@ public:
 private:
     std::size_t held() const { return end_ - begin_; }
     bool short_piece_held() const { return held() % chunk != 0; }
+    bool have_bytes(bool short_piece);
     bool receive(bool wait);
     bool wait_for_bytes();
     void make_room();

@@ -266,8 +266,14 @@ TEST(ReadAheadAndRelay, ASkippedReplyEndsWhereItWouldHaveEnded) {
                     kind == DestinationKind::file
                         ? shown.files[reply]
                         : shown.shown[reply].substr(0, shown.shown[reply].size() - end.prompt.size());
+                // The prompt is the oracle's too: all of it on a file's
+                // console, the end of what the console shows otherwise.
+                const std::string& console = shown.shown[reply];
                 if (kind == DestinationKind::file) {
-                    ASSERT_EQ(end.prompt, shown.shown[reply]) << "script " << i;
+                    ASSERT_EQ(end.prompt, console) << "script " << i;
+                } else {
+                    ASSERT_EQ(console.compare(whole.size(), std::string::npos, end.prompt), 0)
+                        << "script " << i;
                 }
                 ASSERT_EQ(whole.compare(0, out.str().size(), out.str()), 0) << "script " << i;
                 ASSERT_EQ(out.str().size() + relay.skipped(), whole.size()) << "script " << i;
