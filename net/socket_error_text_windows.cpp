@@ -1,4 +1,5 @@
 #include "net/socket_error_text.h"
+#include "os/files.h"
 
 #include <winsock.h>
 
@@ -29,21 +30,6 @@ const Reason reasons[] = {
     {WSAETIMEDOUT, "Connection timed out"},
 };
 
-// Any other error in the system's own words, without its closing period
-// and line end.
-std::string system_text(int error) {
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string reason = length ? std::string(text, length) : std::string();
-    LocalFree(text);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                               reason.back() == '.' || reason.back() == ' '))
-        reason.pop_back();
-    return reason.empty() ? "Winsock error " + std::to_string(error) : reason;
-}
-
 }  // namespace
 
 std::string socket_error_text(int error) {
@@ -52,7 +38,7 @@ std::string socket_error_text(int error) {
     for (const Reason& reason : reasons)
         if (reason.error == error)
             return reason.text;
-    return system_text(error);
+    return os::error_text(error);  // any other, in the system's own words
 }
 
 }  // namespace net

@@ -15,12 +15,6 @@ bool output_at_terminal();
 // How many columns the terminal has (80 when that cannot be told).
 int terminal_columns();
 
-// The code page that the Windows console's lines are typed in (its input
-// code page; the system's ANSI code page where there is no console), asked
-// once: no other program changes it while the client has the console. 0 on
-// POSIX, where the locale tells the terminal's encoding.
-unsigned console_code_page();
-
 // Whether the client may draw on the console: on POSIX, whether it is in
 // the terminal's foreground process group.
 bool console_in_foreground();

@@ -23,10 +23,6 @@ int terminal_columns() {
     return 80;
 }
 
-unsigned console_code_page() {
-    return 0;
-}
-
 bool console_in_foreground() {
     return ::tcgetpgrp(STDOUT_FILENO) == ::getpgrp();
 }

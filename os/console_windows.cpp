@@ -1,11 +1,9 @@
 #include "os/console.h"
+#include "os/utf16_windows.h"
 
 #include <windows.h>
 
-#include <cstdio>
-
 namespace os {
-
 namespace {
 
 // A console has a mode; the null device, which _isatty also takes for a

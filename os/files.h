@@ -16,6 +16,10 @@ namespace os {
 // a narrow one (its ANSI code page). On POSIX a name is its bytes.
 std::FILE* open_for_writing(const std::string& name, bool typed_at_console);
 
+// The system's words for the error number `error` of a call into it
+// (errno on POSIX, GetLastError's or Winsock's on Windows).
+std::string error_text(int error);
+
 // The file descriptor under a C stream.
 int descriptor_of(std::FILE* file);
 

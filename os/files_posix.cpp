@@ -7,12 +7,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #if __has_include(<stdio_ext.h>)
 #include <stdio_ext.h>
 #define HAVE_FPENDING 1
 #endif
 
 namespace os {
+
+std::string error_text(int error) {
+    return std::strerror(error);
+}
 
 std::FILE* open_for_writing(const std::string& name, bool) {
     return std::fopen(name.c_str(), "w");

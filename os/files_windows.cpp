@@ -1,7 +1,7 @@
 #include "os/files.h"
 #include "os/owned.h"
 
-#include "os/console.h"
+#include "os/utf16_windows.h"
 
 #include <io.h>
 #include <windows.h>
@@ -13,13 +13,21 @@ namespace os {
 std::FILE* open_for_writing(const std::string& name, bool typed_at_console) {
     if (!typed_at_console)
         return std::fopen(name.c_str(), "w");
-    const unsigned code_page = console_code_page();
-    const int size =
-        MultiByteToWideChar(code_page, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-    MultiByteToWideChar(code_page, 0, name.data(), static_cast<int>(name.size()), wide.data(),
-                        size);
-    return ::_wfopen(wide.c_str(), L"w");
+    return ::_wfopen(from_code_page(name, console_code_page()).c_str(), L"w");
+}
+
+std::string error_text(int error) {
+    wchar_t* words = nullptr;
+    const DWORD n = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
+    std::string text = n ? to_utf8(std::wstring_view(words, n)) : std::string();
+    ::LocalFree(words);
+    // As a sentence ends in the messages' own words: "...: Access denied".
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' ||
+                             text.back() == '.'))
+        text.pop_back();
+    return text.empty() ? "error " + std::to_string(error) : text;
 }
 
 void DescriptorClosing::close(int fd) {

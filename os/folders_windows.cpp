@@ -1,20 +1,18 @@
 #include "os/folders.h"
 
-#include "os/console.h"
+#include "os/owned.h"
+#include "os/utf16_windows.h"
 
 #include <windows.h>
 
 namespace os {
 namespace {
 
-std::wstring wide(const std::string& text, unsigned code_page) {
-    const int size =
-        MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring converted(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-    MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), converted.data(),
-                        size);
-    return converted;
-}
+struct SearchClosing {
+    using handle = HANDLE;
+    static handle invalid() { return INVALID_HANDLE_VALUE; }
+    static void close(handle h) { FindClose(h); }
+};
 
 // `name` in `code_page`, each character it has no form for as "?".
 FolderEntry entry(const WIN32_FIND_DATAW& found, unsigned code_page) {
@@ -37,21 +35,20 @@ FolderEntry entry(const WIN32_FIND_DATAW& found, unsigned code_page) {
 
 std::vector<FolderEntry> folder_entries(const std::string& folder) {
     const unsigned code_page = console_code_page();
-    std::wstring pattern = wide(folder, code_page);
+    std::wstring pattern = from_code_page(folder, code_page);
     if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/')
         pattern += L'\\';
     pattern += L'*';
     std::vector<FolderEntry> entries;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    const Owned<SearchClosing> search(FindFirstFileW(pattern.c_str(), &found));
+    if (!search.valid())
         return entries;
     do {
         const std::wstring_view name = found.cFileName;
         if (name != L"." && name != L"..")
             entries.push_back(entry(found, code_page));
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &found));
     return entries;
 }
 

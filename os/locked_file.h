@@ -32,8 +32,6 @@ namespace os {
 constexpr int not_a_regular_file = -1;
 // Whether `error` says that there is nothing at the name.
 bool names_nothing(int error);
-// The system's words for `error` (not for not_a_regular_file).
-std::string error_text(int error);
 
 // Makes each missing folder on the way to the file `path`, private to the
 // user. Returns 0 or the error.

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace os {
 
@@ -104,10 +103,6 @@ int make_temporary(const std::string& target, std::string& name, Descriptor& fre
 
 bool names_nothing(int error) {
     return error == ENOENT;
-}
-
-std::string error_text(int error) {
-    return std::strerror(error);
 }
 
 int make_folders_for(const std::string& path) {

@@ -154,20 +154,6 @@ bool names_nothing(int error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-std::string error_text(int error) {
-    wchar_t* words = nullptr;
-    const DWORD n = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
-    std::string text = n ? to_utf8(std::wstring_view(words, n)) : std::string();
-    ::LocalFree(words);
-    // As a sentence ends in the messages' own words: "...: Access denied".
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' ||
-                             text.back() == '.'))
-        text.pop_back();
-    return text.empty() ? "error " + std::to_string(error) : text;
-}
-
 int make_folders_for(const std::string& path) {
     std::wstring wide;
     if (!to_utf16(path, wide))

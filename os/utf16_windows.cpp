@@ -22,6 +22,18 @@ bool to_utf16(std::string_view utf8, std::wstring& wide) {
                                  units) == units;
 }
 
+std::wstring from_code_page(std::string_view text, unsigned code_page) {
+    if (text.empty() || text.size() > INT_MAX)
+        return {};
+    const int length = static_cast<int>(text.size());
+    const int units = ::MultiByteToWideChar(code_page, 0, text.data(), length, nullptr, 0);
+    if (units <= 0)
+        return {};
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    ::MultiByteToWideChar(code_page, 0, text.data(), length, wide.data(), units);
+    return wide;
+}
+
 std::string to_utf8(std::wstring_view wide) {
     if (wide.empty() || wide.size() > INT_MAX)
         return {};

@@ -1,6 +1,5 @@
 #include "client/terminal/code_page_windows.h"
 
-#include "os/console.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // characters as code points.
 #pragma once
 
-#include "os/console.h"
+#include "os/utf16_windows.h"
 
 #include <optional>
 #include <string>

@@ -3,6 +3,7 @@
 #include "client/messages.h"
 #include "client/terminal/history_lines.h"
 #include "client/terminal/text.h"
+#include "os/files.h"
 
 #include <utility>
 

@@ -3,6 +3,7 @@
 // and an append that fails part way. Its own main: run with
 // --type-history-lines it is one of the sessions that the tests start.
 #include "client/terminal/history_file.h"
+#include "os/files.h"
 #include "os/locked_file.h"
 #include "support/numbered_lines.h"
 #include "support/row_names.h"
