@@ -23,6 +23,7 @@ namespace {
 using bench::Contender;
 using bench::Figure;
 using bench::Sample;
+using bench::setting;
 
 struct Client {
     std::string name, path;
@@ -39,10 +40,6 @@ struct Tools {
     }
 };
 
-int setting(const char* name, int otherwise) {
-    const char* value = std::getenv(name);
-    return value && std::atoi(value) > 0 ? std::atoi(value) : otherwise;
-}
 
 void write_file(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;

@@ -1,15 +1,13 @@
 // Prints the history file's figures: what loading it costs at a start (time
-// and peak memory, each load in a fresh process), and what sessions that
-// share it at once lose of their lines.
-//   history_bench DIR [history]...
+// and peak memory, each load in a fresh process started by the small probe,
+// so that the peak is the load's own), and what sessions that share it at
+// once lose of their lines.
+//   history_bench PROBE DIR [history]...
 // BENCH_ROUNDS (21) sets the rounds of each figure.
+#include "bench/rounds.h"
 #include "client/terminal/history_file.h"
 #include "support/history_sessions.h"
-#include "tools/spawn/spawn.h"
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,14 +22,8 @@
 
 namespace {
 
-int setting(const char* name, int otherwise) {
-    const char* value = std::getenv(name);
-    return value && std::atoi(value) > 0 ? std::atoi(value) : otherwise;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+double median(const std::vector<double>& values) {
+    return bench::quantile(values, 0.5);
 }
 
 // In the child: loads the history at `path` and prints the seconds it took.
@@ -49,31 +41,31 @@ struct Load {
     std::size_t lines = 0;
 };
 
-// One load in a fresh process, so that its peak memory is its own.
-Load measure_load(const std::string& self, const std::string& path, const std::string& dir) {
-    const std::string out = dir + "/load.out";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    const pid_t pid = tools::spawn({self, "--load", path}, &actions, nullptr);
-    posix_spawn_file_actions_destroy(&actions);
+// Where the tools are: this program, for the load in a fresh process, and
+// the probe that starts it.
+struct Tools {
+    std::string self;
+    std::string probe;
+    std::string dir;
+};
+
+// One load in a fresh process, through the probe (see socket_probe peak).
+Load measure_load(const Tools& t, const std::string& path) {
+    const std::string out = t.dir + "/load.out", peak = t.dir + "/load.peak";
+    bench::run({t.probe, "peak", peak, t.self, "--load", path}, "/dev/null", out);
     Load load;
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid)
-        return load;
-    load.peak_kib = static_cast<double>(usage.ru_maxrss);
     std::ifstream(out) >> load.seconds >> load.lines;
+    std::ifstream(peak) >> load.peak_kib;
     return load;
 }
 
+// A history to load; none at all where `write` is empty.
 struct HistoryKind {
     const char* name;
     std::function<void(std::ofstream&)> write;
 };
 
-void load_figures(const std::string& self, const std::string& dir, int rounds) {
+void load_figures(const Tools& t, int rounds) {
     auto lines = [](int count) {
         return [count](std::ofstream& file) {
             for (int i = 0; i < count; ++i)
@@ -81,7 +73,7 @@ void load_figures(const std::string& self, const std::string& dir, int rounds) {
         };
     };
     const HistoryKind kinds[] = {
-        {"no file", [](std::ofstream&) {}},
+        {"no file", {}},
         {"1,000 lines", lines(1000)},
         {"1,500 lines, trimmed at the load", lines(1500)},
         {"one 100 MB line without a newline",
@@ -91,17 +83,17 @@ void load_figures(const std::string& self, const std::string& dir, int rounds) {
                  file << block;
          }},
     };
-    const std::string path = dir + "/history";
+    const std::string path = t.dir + "/history";
     for (const HistoryKind& kind : kinds) {
         std::vector<double> millis, kib;
         std::size_t kept = 0;
         for (int round = 0; round <= rounds; ++round) {  // the first a warm-up
             ::unlink(path.c_str());
-            if (std::strcmp(kind.name, "no file") != 0) {
+            if (kind.write) {
                 std::ofstream file(path, std::ios::binary);
                 kind.write(file);
             }
-            const Load load = measure_load(self, path, dir);
+            const Load load = measure_load(t, path);
             if (round == 0)
                 continue;
             millis.push_back(load.seconds * 1e3);
@@ -142,23 +134,24 @@ void sessions_figure(const std::string& dir, int rounds) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--load") == 0)
         return load_once(argv[2]);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: history_bench DIR [history]...\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: history_bench PROBE DIR [history]...\n");
         return 2;
     }
     // bench/run's other figures, and its other clients (NAME=PATH), are
     // the other tool's.
     std::vector<std::string> chosen;
-    for (int i = 2; i < argc; ++i)
+    for (int i = 3; i < argc; ++i)
         if (!std::strchr(argv[i], '='))
             chosen.emplace_back(argv[i]);
     if (!chosen.empty() && std::find(chosen.begin(), chosen.end(), "history") == chosen.end())
         return 0;
-    const int rounds = setting("BENCH_ROUNDS", 21);
+    const int rounds = bench::setting("BENCH_ROUNDS", 21);
     char self[4096] = {};
     if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
         return 1;
-    load_figures(self, argv[1], rounds);
-    sessions_figure(argv[1], rounds);
+    const Tools tools{self, argv[1], argv[2]};
+    load_figures(tools, rounds);
+    sessions_figure(tools.dir, rounds);
     return 0;
 }

@@ -30,12 +30,6 @@ double seconds_of(const timeval& t) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
 }
 
-// The value at fraction `at` (0 to 1) of the sorted values.
-double quantile(std::vector<double> values, double at) {
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(at * static_cast<double>(values.size() - 1) + 0.5)];
-}
-
 double median_of(const std::vector<Sample>& samples, double Sample::*field) {
     std::vector<double> values;
     for (const Sample& s : samples)
@@ -60,6 +54,18 @@ void print_line(const Figure& figure, const std::string& name, const std::vector
 }
 
 }  // namespace
+
+int setting(const char* name, int otherwise) {
+    const char* value = std::getenv(name);
+    return value && std::atoi(value) > 0 ? std::atoi(value) : otherwise;
+}
+
+double quantile(std::vector<double> values, double at) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(at * static_cast<double>(values.size() - 1) + 0.5)];
+}
 
 Run run(const std::vector<std::string>& command, const std::string& in, const std::string& out) {
     posix_spawn_file_actions_t actions;

@@ -28,6 +28,12 @@ struct Figure {
     std::string cpu_unit;
 };
 
+// The positive number in the environment variable `name`, else `otherwise`.
+int setting(const char* name, int otherwise);
+
+// The value at fraction `at` (0 to 1) of the sorted values; 0 for none.
+double quantile(std::vector<double> values, double at);
+
 // A command's run with standard input and output from and to files.
 struct Run {
     double seconds = 0;

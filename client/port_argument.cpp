@@ -4,7 +4,6 @@
 #include "client/terminal/text.h"
 #include "net/char_class.h"
 
-#include <algorithm>
 
 namespace client {
 namespace {
@@ -35,17 +34,10 @@ PortArgument read_port(std::string_view text) {
         argument.problem = PortArgument::Problem::empty;
         return argument;
     }
-    long value = 0;
-    for (const char c : text) {
-        if (!net::is_digit(static_cast<unsigned char>(c))) {
-            argument.problem = PortArgument::Problem::not_decimal;
-            return argument;
-        }
-        // Held just past the highest port, so that no number of digits
-        // can overflow it; the leading zeros of "08080" add nothing.
-        value = std::min<long>(value * 10 + (c - '0'), highest_port + 1);
-    }
-    if (value < 1 || value > highest_port)
+    const long value = net::decimal_number(text, highest_port);
+    if (value < 0)
+        argument.problem = PortArgument::Problem::not_decimal;
+    else if (value < 1 || value > highest_port)
         argument.problem = PortArgument::Problem::out_of_range;
     else
         argument.port = static_cast<int>(value);

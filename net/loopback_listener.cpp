@@ -37,13 +37,10 @@ socket_handle bind_loopback(int port, int& bound_port, int* error) {
 }
 
 LoopbackListener::LoopbackListener(int port) : handle_(bind_loopback(port, port_, &error_)) {
-    if (handle_ != invalid_socket && ::listen(handle_, 16) != 0)
-        handle_ = given_up(handle_, &error_);
-}
-
-LoopbackListener::~LoopbackListener() {
-    if (handle_ != invalid_socket)
-        closesocket(handle_);
+    if (handle_.valid() && ::listen(handle_.get(), 16) != 0) {
+        error_ = last_socket_error();
+        handle_.reset();
+    }
 }
 
 }  // namespace net

@@ -11,24 +11,21 @@ class LoopbackListener {
 public:
     // Listens at `port`; 0 lets the system pick a free one.
     explicit LoopbackListener(int port = 0);
-    ~LoopbackListener();
-    LoopbackListener(const LoopbackListener&) = delete;
-    LoopbackListener& operator=(const LoopbackListener&) = delete;
 
-    bool listening() const { return handle_ != invalid_socket; }
+    bool listening() const { return handle_.valid(); }
     // The system's error number when it is not listening.
     int error() const { return error_; }
     // The port listened at, also when the system picked it.
     int port() const { return port_; }
-    socket_handle handle() const { return handle_; }
+    socket_handle handle() const { return handle_.get(); }
     // Waits for the next connection; invalid_socket when accepting fails.
-    socket_handle accept() const { return accept_private(handle_); }
+    socket_handle accept() const { return accept_private(handle_.get()); }
 
 private:
     // Declared first: bind_loopback() sets them while handle_ is made.
     int port_ = 0;
     int error_ = 0;
-    socket_handle handle_;
+    OwnedSocket handle_;
 };
 
 // A socket bound to 127.0.0.1 at `port` (0: the system picks), not yet

@@ -4,13 +4,13 @@
 // PORT 0 picks a free port; the first line printed names the port taken.
 #include "demo_texts.h"
 #include "memory.h"
+#include "net/char_class.h"
 #include "net/loopback_listener.h"
 #include "net/socket_error_text.h"
 #include "net/socket_library.h"
 #include "net/socket_platform.h"
 #include "session.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -83,16 +83,11 @@ void serve(Handle peer, demo::Memory& memory) {
     std::_Exit(0);
 }
 
-// The port named by `text` in decimal digits alone, or -1 when it names
-// none.
+// The port named by `text` in decimal digits alone (0: the system picks),
+// or -1 when it names none.
 long port_of(const char* text) {
-    long port = 0;
-    for (const char* digit = text; *digit; ++digit) {
-        if (*digit < '0' || *digit > '9')
-            return -1;
-        port = std::min(port * 10 + (*digit - '0'), 65536L);  // no digits can overflow it
-    }
-    return *text != '\0' && port <= 65535 ? port : -1;
+    const long port = net::decimal_number(text, 65535);
+    return port <= 65535 ? port : -1;
 }
 
 void print(std::string_view text) {
