@@ -61,4 +61,11 @@ int cell_width(char32_t c) {
     return in(double_width, c) ? 2 : 1;
 }
 
+std::size_t cells_of(std::u32string_view text) {
+    std::size_t total = 0;
+    for (const char32_t c : text)
+        total += static_cast<std::size_t>(cell_width(c));
+    return total;
+}
+
 }  // namespace client

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 namespace client {
 
 // The cells a character takes at a terminal or console that has no width
@@ -8,6 +11,9 @@ namespace client {
 // a zero-width one, one for every other printable character. Control
 // characters take none: they are never drawn.
 int cell_width(char32_t character);
+
+// The cells that `text` takes, character by character.
+std::size_t cells_of(std::u32string_view text);
 
 // Whether `character` is a control character (C0, DEL, C1) or no character
 // at all (a lone surrogate, beyond U+10FFFF).

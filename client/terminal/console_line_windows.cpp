@@ -15,13 +15,6 @@ CONSOLE_SCREEN_BUFFER_INFO screen_of(HANDLE console) {
     return info;
 }
 
-std::size_t cells_of(const std::u32string& text) {
-    std::size_t cells = 0;
-    for (char32_t c : text)
-        cells += static_cast<std::size_t>(cell_width(c));
-    return cells;
-}
-
 void write(HANDLE console, const std::wstring& text) {
     DWORD written = 0;
     WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);

@@ -89,4 +89,11 @@ Completion complete_at_tab(std::string_view before_cursor, bool listing) {
     return completion;
 }
 
+Completion TabPresses::press(std::string_view before_cursor) {
+    Completion completion = complete_at_tab(before_cursor, before_cursor == after_several_);
+    after_several_ =
+        completion.several ? std::string(before_cursor) + completion.insert : std::string();
+    return completion;
+}
+
 }  // namespace client

@@ -25,4 +25,14 @@ struct Completion {
 // not completed, as where nothing fits.
 Completion complete_at_tab(std::string_view before_cursor, bool listing);
 
+// Tab as a line editor takes it, press after press: a second Tab where the
+// first fit several names, with nothing typed between, lists them.
+class TabPresses {
+public:
+    Completion press(std::string_view before_cursor);
+
+private:
+    std::string after_several_;  // the line before the cursor after such a Tab
+};
+
 }  // namespace client

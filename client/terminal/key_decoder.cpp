@@ -124,6 +124,14 @@ std::string form_of(Key key) {
     return {key_lead_in, static_cast<char>('a' + static_cast<int>(key))};
 }
 
+bool begins_form(char32_t character) {
+    return character == static_cast<char32_t>(key_lead_in);
+}
+
+std::string spare_form() {
+    return {key_lead_in, '~'};
+}
+
 bool key_of_form(std::u32string_view form, Key& key) {
     constexpr char32_t last = U'a' + static_cast<char32_t>(Key::escape);
     if (form.size() != 2 || form[0] != static_cast<char32_t>(key_lead_in) || form[1] < U'a' ||

@@ -40,6 +40,10 @@ bool control_key(char32_t character, Key& key);
 std::string form_of(Key key);
 // The key whose form `form` is; false for any other text.
 bool key_of_form(std::u32string_view form, Key& key);
+// Whether `character` begins a form: a second character follows it.
+bool begins_form(char32_t character);
+// A form that no key has, for the editor to push back to itself.
+std::string spare_form();
 
 // Turns the bytes typed at a terminal into what the line editor is given:
 // characters as they are (control characters too), a known key's escape

@@ -4,6 +4,8 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace client {
 
@@ -16,5 +18,14 @@ std::unique_ptr<LineReader> make_line_editor(std::ostream& console);
 // input events), or none (a build without libedit says so once). Each is
 // a source of its own, chosen by the build.
 std::unique_ptr<LineReader> editor_of_this_build(std::ostream& console);
+
+class HistoryFile;
+
+// What an editor shows before it draws a prompt: the history's warning, if
+// one is due, and the prompt's rows before its last ("\nOk> " shows its
+// newline first), which the editor never draws again. Returns that last
+// row, or none when the console cannot be written (the input then ends).
+std::optional<std::string_view> show_prompt_start(std::ostream& console, HistoryFile& history,
+                                                  std::string_view prompt);
 
 }  // namespace client

@@ -36,7 +36,10 @@ namespace {
 
 // Pushed back by the history search, so that the editor calls it again for
 // the next key once it has drawn the search: a form that no key has.
-const wchar_t search_goes_on[] = L"\x18~";
+const std::wstring search_goes_on = [] {
+    const std::string form = spare_form();  // plain ASCII
+    return std::wstring(form.begin(), form.end());
+}();
 
 // A character's bytes in the user's encoding; none where it has none.
 std::string bytes_of(wchar_t character) {
@@ -54,7 +57,7 @@ bool read_key(EditLine* editor, std::u32string& pressed) {
         if (el_wgetc(editor, &read) != 1)
             return false;
         pressed += static_cast<char32_t>(read);
-    } while (pressed.size() == 1 && (pressed[0] == U'\x18' || pressed[0] == U'\x1b'));
+    } while (pressed.size() == 1 && (begins_form(pressed[0]) || pressed[0] == U'\x1b'));
     return true;
 }
 
@@ -94,7 +97,6 @@ private:
     std::vector<std::string> history_lines();
     void put_line(const std::string& text, std::size_t cursor, const std::string& below);
     void remember(const std::string& line);
-    void show_warning();
 
     std::ostream& console_;
     termios user_mode_{};  // the terminal as the user had it
@@ -103,7 +105,7 @@ private:
     History* history_ = nullptr;
     std::string prompt_;
     TypedKeys typed_{STDIN_FILENO};
-    std::string last_tab_;  // the line before the cursor after a Tab that fit several names
+    TabPresses tab_;
     std::optional<HistorySearch> search_;  // while Ctrl-R searches
     PromptSignals* signals_ = nullptr;     // while a line is being edited
     bool interrupted_ = false;
@@ -179,7 +181,7 @@ void LineEditor::bind_keys() {
     el_wset(editor_, EL_BIND, L"^R", L"console-client-search", nullptr);
     el_wset(editor_, EL_ADDFN, L"console-client-search-key", L"The history search's next key",
             &LineEditor::search_key);
-    el_wset(editor_, EL_BIND, search_goes_on, L"console-client-search-key", nullptr);
+    el_wset(editor_, EL_BIND, search_goes_on.c_str(), L"console-client-search-key", nullptr);
 }
 
 // The terminal's keys, as characters, for the editor. Ctrl-C ends the
@@ -230,9 +232,7 @@ void LineEditor::take_terminal_again() {
 unsigned char LineEditor::complete_here() {
     const LineInfo* line = el_line(editor_);
     const std::string before(line->buffer, line->cursor);
-    const Completion completion = complete_at_tab(before, before == last_tab_);
-    // A second Tab where several names fit lists them, as a shell does.
-    last_tab_ = completion.several ? before + completion.insert : std::string();
+    const Completion completion = tab_.press(before);
     if (!completion.choices.empty()) {
         std::FILE* out = stdout;
         el_get(editor_, EL_GETFP, 1, &out);
@@ -281,7 +281,7 @@ unsigned char LineEditor::start_search() {
 // back for the next key.
 unsigned char LineEditor::show_search(bool bell) {
     put_line(search_->line(), search_->cursor(), "\n" + search_->prompt());
-    el_wpush(editor_, search_goes_on);
+    el_wpush(editor_, search_goes_on.c_str());
     return bell ? CC_REFRESH_BEEP : CC_REFRESH;
 }
 
@@ -333,20 +333,12 @@ void LineEditor::remember(const std::string& line) {
     history_file_.append(line);
 }
 
-void LineEditor::show_warning() {
-    const std::string warning = history_file_.take_warning();
-    if (!warning.empty())
-        console_ << warning << '\n';
-}
-
 bool LineEditor::read_line(std::string_view prompt, std::string& line) {
-    show_warning();
-    // The editor redraws only the prompt's last line ("\nOk> " shows its
-    // newline on the console first); the terminal shows the same text.
-    std::size_t last_line = prompt.rfind('\n') + 1;  // 0 when there is none
-    if (!(console_ << prompt.substr(0, last_line)).flush())
-        return false;  // a console that cannot be written ends the input
-    prompt_ = prompt.substr(last_line);
+    const std::optional<std::string_view> last_row =
+        show_prompt_start(console_, history_file_, prompt);
+    if (!last_row)
+        return false;
+    prompt_ = *last_row;
 
     UserEncodingScope in_user_encoding;
     PromptSignals signals(STDIN_FILENO, user_mode_);

@@ -94,7 +94,6 @@ private:
     void interrupted();
     void begin_line(const std::u32string& prompt);
     void remember(const std::string& line);
-    void show_warning();
 
     std::ostream& console_;
     HANDLE input_;
@@ -106,7 +105,7 @@ private:
     LineModel line_;
     ConsoleLine view_;
     char32_t high_surrogate_ = 0;  // the first half of a character, until its second comes
-    std::string last_tab_;         // the line before the cursor after a Tab that fit several names
+    TabPresses tab_;
     std::string accepted_;
     std::optional<HistorySearch> search_;  // while Ctrl-R searches
     std::deque<INPUT_RECORD> pending_;     // read, not yet taken: typed ahead of the line
@@ -125,22 +124,14 @@ ConsoleEditor::ConsoleEditor(std::ostream& console)
         line_.add_to_history(decoded(line, code_page_));
 }
 
-void ConsoleEditor::show_warning() {
-    const std::string warning = history_file_.take_warning();
-    if (!warning.empty())
-        console_ << warning << '\n';
-}
-
 bool ConsoleEditor::read_line(std::string_view prompt, std::string& line) {
-    show_warning();
-    // The prompt's last line is the editor's to draw again ("\nOk> " shows
-    // its newline on the console first).
-    const std::size_t last_line = prompt.rfind('\n') + 1;  // 0 when there is none
-    if (!(console_ << prompt.substr(0, last_line)).flush())
-        return false;  // a console that cannot be written ends the input
+    const std::optional<std::string_view> last_row =
+        show_prompt_start(console_, history_file_, prompt);
+    if (!last_row)
+        return false;
     EditorMode mode(input_, user_mode_);
     Editing editing(control_);
-    begin_line(decoded(prompt.substr(last_line), code_page_));
+    begin_line(decoded(*last_row, code_page_));
     if (edit_line() == Outcome::ended)
         return false;
     line = std::move(accepted_);
@@ -331,9 +322,7 @@ void ConsoleEditor::complete() {
         ring_bell(output_);
         return;
     }
-    const Completion completion = complete_at_tab(*before, *before == last_tab_);
-    // A second Tab where several names fit lists them, as a shell does.
-    last_tab_ = completion.several ? *before + completion.insert : std::string();
+    const Completion completion = tab_.press(*before);
     if (!completion.choices.empty()) {
         view_.finish(line_);
         console_ << in_columns(completion.choices, os::terminal_columns());

@@ -24,13 +24,6 @@ bool blank(char32_t c) {
     return c == ' ' || c == '\t' || c == 0xA0 || c == 0x3000;
 }
 
-std::size_t cells_of(const std::u32string& text, std::size_t length) {
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < length; ++i)
-        total += static_cast<std::size_t>(cell_width(text[i]));
-    return total;
-}
-
 }  // namespace
 
 std::optional<Edit> edit_for(Key key) {
@@ -105,11 +98,11 @@ void LineModel::insert(const std::u32string& text) {
 }
 
 std::size_t LineModel::cells() const {
-    return cells_of(text_, text_.size());
+    return cells_of(text_);
 }
 
 std::size_t LineModel::cells_before_cursor() const {
-    return cells_of(text_, cursor_);
+    return cells_of(std::u32string_view(text_).substr(0, cursor_));
 }
 
 void LineModel::erase(std::size_t from, std::size_t to) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/terminal/history_file.h"
 #include "client/terminal/key_decoder.h"
 
 #include <cstddef>
@@ -44,7 +45,7 @@ std::optional<Edit> edit_for_control(char32_t character);
 class LineModel {
 public:
     // The history lines walked, as many as the history file keeps.
-    static constexpr std::size_t history_limit = 1000;
+    static constexpr std::size_t history_limit = HistoryFile::keep;
 
     // Inserts `character` at the cursor; false, with the line unchanged, for
     // a control character.

@@ -1,6 +1,5 @@
 #include "client/terminal/prompt_signals_posix.h"
 
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -197,15 +196,10 @@ PromptSignals::Event PromptSignals::wait() {
             return Event::resume;
         if (take(resized))
             return Event::resize;
-        pollfd ready[] = {{terminal_, POLLIN, 0}, {pipe_.read_end(), POLLIN, 0}};
-        if (::poll(ready, pipe_.valid() ? 2 : 1, -1) < 0) {
-            if (errno == EINTR)
-                continue;
+        const WakePipe::Woke woke = pipe_.wait_with(terminal_);
+        if (woke == WakePipe::Woke::failed)
             return Event::failure;
-        }
-        if (ready[1].revents & POLLIN)
-            pipe_.drain();
-        if (ready[0].revents && !interrupted && !resumed && !resized)
+        if (woke == WakePipe::Woke::ready && !interrupted && !resumed && !resized)
             return Event::input;
     }
 }

@@ -5,11 +5,8 @@
 
 #include "client/terminal/wake_pipe_posix.h"
 
-#include <poll.h>
 #include <signal.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
@@ -58,12 +55,10 @@ ReplyInterrupt::Wake SignalInterrupt::wait(net::socket_handle server) {
             interrupted = 0;
             return Wake::interrupt;
         }
-        pollfd ready[] = {{server, POLLIN, 0}, {pipe_.read_end(), POLLIN, 0}};
-        if (::poll(ready, 2, -1) < 0 && errno != EINTR)
+        const WakePipe::Woke woke = pipe_.wait_with(server);
+        if (woke == WakePipe::Woke::failed)
             return Wake::server;  // the receive tells what is wrong
-        if (ready[1].revents)
-            pipe_.drain();
-        if (ready[0].revents && !interrupted)
+        if (woke == WakePipe::Woke::ready && !interrupted)
             return Wake::server;
     }
 }

@@ -1,6 +1,7 @@
 #include "client/terminal/wake_pipe_posix.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +38,15 @@ void WakePipe::drain() {
     char drained[64];
     while (ends_[0] >= 0 && ::read(ends_[0], drained, sizeof drained) > 0) {
     }
+}
+
+WakePipe::Woke WakePipe::wait_with(int fd) {
+    pollfd ready[] = {{fd, POLLIN, 0}, {ends_[0], POLLIN, 0}};
+    if (::poll(ready, valid() ? 2 : 1, -1) < 0)
+        return errno == EINTR ? Woke::woken : Woke::failed;
+    if (valid() && (ready[1].revents & POLLIN))
+        drain();
+    return ready[0].revents ? Woke::ready : Woke::woken;
 }
 
 }  // namespace client

@@ -21,6 +21,12 @@ public:
     static void wake(int write_end);
     void drain();
 
+    enum class Woke { ready, woken, failed };
+    // Waits until `fd` can be read (ready), or the pipe is woken or a
+    // signal cuts the wait short (woken), draining the pipe. Ready wins
+    // where both came at once: the caller looks at its notes first.
+    Woke wait_with(int fd);
+
 private:
     int ends_[2];
 };
