@@ -80,10 +80,7 @@ TEST_P(QueuedWhole, IsCutAs500ByteReceivesCutIt) {
     EXPECT_EQ(run.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, QueuedWhole, ::testing::ValuesIn(rows),
-                         [](const ::testing::TestParamInfo<Row>& info) {
-                             return test_name_of(info.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, QueuedWhole, ::testing::ValuesIn(rows), row_name<Row>);
 
 // Once a large reply has grown the connection's window, more than a
 // receive into a file takes can wait at once. A reply with its "Ok" at a

@@ -145,9 +145,9 @@ TEST(DemoServer, SpreadBulkReplyShowsTheStatusLineAtATerminal) {
     EXPECT_EQ(dir.read("big.txt"), bulk_text(2));
 }
 
-const std::string name(demo::program_name);
-const std::string usage =
-    std::string(demo::usage_before_name) + name + std::string(demo::usage_after_name);
+// Spelt out, as the texts scripts read are (see conversation.cpp).
+const std::string name = "console-client-demo-server";
+const std::string usage = "usage: console-client-demo-server PORT   (0 picks a free port)\n";
 
 struct ArgumentsCase {
     const char* label;
@@ -175,10 +175,6 @@ void PrintTo(const ArgumentsCase& c, std::ostream* out) {
     *out << c.label;
 }
 
-std::string arguments_label(const ::testing::TestParamInfo<ArgumentsCase>& info) {
-    return test_name_of(info.param.label);
-}
-
 class DemoServerArguments : public ::testing::TestWithParam<ArgumentsCase> {};
 
 // A usage error ends with the client's status for one (1).
@@ -197,7 +193,7 @@ TEST_P(DemoServerArguments, AnswerOrEndWithTheUsageLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoServer, DemoServerArguments, ::testing::ValuesIn(argument_cases),
-                         arguments_label);
+                         testing_support::row_name<ArgumentsCase>);
 
 TEST(DemoServer, PortInUseIsReportedWithTheReason) {
     Listener taken;

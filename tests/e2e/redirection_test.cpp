@@ -140,7 +140,8 @@ TEST_P(RedirectedReply, LandsInTheFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Redirection, RedirectedReply, ::testing::ValuesIn(cases()), name_of);
+INSTANTIATE_TEST_SUITE_P(Redirection, RedirectedReply, ::testing::ValuesIn(cases()),
+                         row_name<Case>);
 
 TEST(Redirection, NothingIsSentOrCreatedWithoutACommand) {
     for (const char* input : {"> out.txt\n", "   > out.txt\n", "quit > out.txt\nx\n"}) {

@@ -23,19 +23,19 @@ namespace {
 
 using namespace testing_support;
 
-const std::string usage_end(messages::usage_after_name);
+// The texts scripts read, spelt out (see conversation.cpp).
+const std::string usage_start = "usage: ", usage_end = " port#\n";
 
 // The usage line, then `after`: with the name the client was started by,
 // which the Windows build sees in a form of its own.
 void expect_usage_then(const ClientProcess& client, const std::string& after) {
     const std::string shown = client.output();
     if (windows_client()) {
-        EXPECT_EQ(shown.rfind(std::string(messages::usage_before_name), 0), 0u) << shown;
+        EXPECT_EQ(shown.rfind(usage_start, 0), 0u) << shown;
         EXPECT_NE(shown.find(usage_end + after), std::string::npos) << shown;
         return;
     }
-    EXPECT_EQ(shown, std::string(messages::usage_before_name) + client_command().back() +
-                         usage_end + after);
+    EXPECT_EQ(shown, usage_start + client_command().back() + usage_end + after);
     EXPECT_EQ(client.errors(), "");
 }
 
@@ -53,10 +53,6 @@ void PrintTo(const ArgumentsCase& c, std::ostream* out) {
     *out << c.label;
 }
 
-std::string arguments_label(const ::testing::TestParamInfo<ArgumentsCase>& info) {
-    return test_name_of(info.param.label);
-}
-
 class WrongArgumentCount : public ::testing::TestWithParam<ArgumentsCase> {};
 
 TEST_P(WrongArgumentCount, PrintsTheUsageLineAndFails) {
@@ -66,7 +62,7 @@ TEST_P(WrongArgumentCount, PrintsTheUsageLineAndFails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Startup, WrongArgumentCount, ::testing::ValuesIn(argument_counts),
-                         arguments_label);
+                         testing_support::row_name<ArgumentsCase>);
 
 TEST(Startup, HelpAndVersionAnswerAndEndWell) {
     for (const char* option : {"--help", "-h"}) {
@@ -79,8 +75,7 @@ TEST(Startup, HelpAndVersionAnswerAndEndWell) {
     }
     ClientProcess version({"--version"});
     EXPECT_EQ(version.wait_exit(), 0);
-    EXPECT_EQ(version.output(),
-              std::string(messages::program_name) + " " CONSOLE_CLIENT_VERSION "\n");
+    EXPECT_EQ(version.output(), "console-client " CONSOLE_CLIENT_VERSION "\n");
 }
 
 std::string hex(int port) {
@@ -128,10 +123,6 @@ void PrintTo(const BadPortCase& c, std::ostream* out) {
     *out << c.label;
 }
 
-std::string bad_port_label(const ::testing::TestParamInfo<BadPortCase>& info) {
-    return test_name_of(info.param.label);
-}
-
 class BadPort : public ::testing::TestWithParam<BadPortCase> {};
 
 TEST_P(BadPort, PrintsTheUsageAndTheProblemAndConnectsNowhere) {
@@ -146,7 +137,7 @@ TEST_P(BadPort, PrintsTheUsageAndTheProblemAndConnectsNowhere) {
     EXPECT_FALSE(listener.accept(Millis(0)).valid()) << argument;
 }
 
-INSTANTIATE_TEST_SUITE_P(Startup, BadPort, ::testing::ValuesIn(bad_ports), bad_port_label);
+INSTANTIATE_TEST_SUITE_P(Startup, BadPort, ::testing::ValuesIn(bad_ports), testing_support::row_name<BadPortCase>);
 
 TEST(Startup, PortWithLeadingZerosIsThePort) {
     Listener listener;
@@ -214,20 +205,19 @@ std::string at(int port) {
 
 // What the console shows when the server has gone: `lost` without the
 // ending's newline (spelt out, as rows are made before `lost` may be).
-const std::string gone = std::string(messages::receive_failed) +
-                         std::string(messages::exception_caught) +
-                         std::string(texts::could_not_read_socket) + "\n";
+const std::string gone = "Exception!\nException was caught:Could not read from socket.\n";
 
 const FailureCase failures[] = {
     {"refused connection", Ending::refused,
-     std::string(messages::exception_caught) + std::string(texts::could_not_connect) + "\n",
+     "Exception was caught:Could not bind to port.\n",
      [](int port) {
          return "nothing accepts connections at " + at(port) + " (" + std::strerror(ECONNREFUSED) +
                 ")\n";
      }},
     {"server closes", Ending::closed, gone,
      [](int port) { return "the server at " + at(port) + " closed the connection\n"; }},
-    {"connection reset", Ending::reset, texts::receive_error_line(ECONNRESET) + gone,
+    {"connection reset", Ending::reset,
+     "status == -1  errno == " + std::to_string(ECONNRESET) + " in Socket::recv\n" + gone,
      [](int port) {
          return "the connection to " + at(port) + " broke (" + std::strerror(ECONNRESET) + ")\n";
      }},
@@ -235,10 +225,6 @@ const FailureCase failures[] = {
 
 void PrintTo(const FailureCase& c, std::ostream* out) {
     *out << c.label;
-}
-
-std::string failure_label(const ::testing::TestParamInfo<FailureCase>& info) {
-    return test_name_of(info.param.label);
 }
 
 class FailedRun : public ::testing::TestWithParam<FailureCase> {};
@@ -308,6 +294,6 @@ TEST_P(FailedRun, SaysWhyAtATerminalWithLinesFromAPipe) {
     EXPECT_TRUE(ends_with(terminal.screen(), end)) << terminal.screen();
 }
 
-INSTANTIATE_TEST_SUITE_P(Startup, FailedRun, ::testing::ValuesIn(failures), failure_label);
+INSTANTIATE_TEST_SUITE_P(Startup, FailedRun, ::testing::ValuesIn(failures), testing_support::row_name<FailureCase>);
 
 }  // namespace

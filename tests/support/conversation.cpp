@@ -3,8 +3,6 @@
 #include "support/client_process.h"
 #include "support/row_names.h"
 
-#include "client/messages.h"
-#include "net/texts.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -18,17 +16,16 @@
 
 namespace testing_support {
 
-const std::string hints(messages::hints);
-const std::string lost = std::string(messages::receive_failed) +
-                         std::string(messages::exception_caught) +
-                         std::string(texts::could_not_read_socket) + "\n\n";
+// Spelt out, not taken from the client's own texts: scripts read them
+// byte for byte, so a test must fail when one of them changes.
+const std::string hints =
+    "Use decimal or C hex notation for input (0x2a)\n"
+    "Return data reported according to specified radix\n"
+    "Type 'help' or 'quit' to exit\n";
+const std::string lost = "Exception!\nException was caught:Could not read from socket.\n\n";
 
 void PrintTo(const Case& row, std::ostream* out) {
     *out << row.label;
-}
-
-std::string name_of(const ::testing::TestParamInfo<Case>& info) {
-    return test_name_of(info.param.label);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "support/client_process.h"
 #include "support/loopback.h"
 #include "support/numbered_lines.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -120,9 +121,7 @@ struct Case {
     std::string content = {};  // ...and what it holds at the end
 };
 
-// Rows print as their label, and tests are named after it (see
-// row_names.h).
+// Rows print as their label (and are named by row_name, see row_names.h).
 void PrintTo(const Case& row, std::ostream* out);
-std::string name_of(const ::testing::TestParamInfo<Case>& info);
 
 }  // namespace testing_support

@@ -4,6 +4,8 @@
 // portable tests too, which link no test support.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <string>
 
@@ -20,6 +22,13 @@ inline std::string test_name_of(const char* label) {
         word_start = !letter_or_digit;
     }
     return name;
+}
+
+// The same for a row of a table of test cases, each with a `label`:
+// INSTANTIATE_TEST_SUITE_P(..., row_name<Case>).
+template <typename Row>
+std::string row_name(const ::testing::TestParamInfo<Row>& info) {
+    return test_name_of(info.param.label);
 }
 
 }  // namespace testing_support

@@ -34,12 +34,6 @@ const std::string up = "\x1b[A", down = "\x1b[B", right = "\x1b[C", left = "\x1b
                   alt_backspace = "\x1b\x7f";
 }  // namespace keys
 
-// A table row's test name, from its label (see row_names.h).
-template <typename Row>
-std::string row_name(const ::testing::TestParamInfo<Row>& info) {
-    return test_name_of(info.param.label);
-}
-
 // Why this build's lines cannot be edited at a pseudo-terminal; null when
 // they can.
 inline const char* no_line_editing_here() {

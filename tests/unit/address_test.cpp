@@ -61,12 +61,8 @@ TEST_P(ParseDottedAddressCases, AcceptsOnlyStrictDottedDecimal) {
     EXPECT_EQ(stored, c.stored);
 }
 
-std::string label_of(const ::testing::TestParamInfo<Case>& info) {
-    return testing_support::test_name_of(info.param.label);
-}
-
 INSTANTIATE_TEST_SUITE_P(ParseDottedAddress, ParseDottedAddressCases, ::testing::ValuesIn(cases),
-                         label_of);
+                         testing_support::row_name<Case>);
 
 TEST(ParseDottedAddress, FirstPartLiesInTheLowestByte) {
     std::uint32_t stored = 0;

@@ -75,8 +75,7 @@ const Case cases[] = {
     {"F5", VK_F5, 0, 0, Kind::nothing, Key::enter, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Events, ConsoleKeys, ::testing::ValuesIn(cases), [](const auto& info) {
-    return testing_support::test_name_of(info.param.label);
-});
+INSTANTIATE_TEST_SUITE_P(Events, ConsoleKeys, ::testing::ValuesIn(cases),
+                         testing_support::row_name<Case>);
 
 }  // namespace

@@ -76,12 +76,8 @@ TEST_P(DemoMachineBadInput, IsASyntaxError) {
     EXPECT_EQ(reply_to(session_, GetParam().command), "Syntax error");
 }
 
-std::string label_of(const ::testing::TestParamInfo<BadInput>& info) {
-    return testing_support::test_name_of(info.param.label);
-}
-
 INSTANTIATE_TEST_SUITE_P(DemoMachine, DemoMachineBadInput, ::testing::ValuesIn(bad_inputs),
-                         label_of);
+                         testing_support::row_name<BadInput>);
 
 TEST_F(DemoMachine, NumbersAndArithmeticFollowTheRadix) {
     EXPECT_EQ(reply_to(session_, "0x2a"), "42\nOk");

@@ -293,11 +293,7 @@ TEST_P(HistoryLink, StaysOneAndItsTargetIsTrimmed) {
     EXPECT_EQ(names_in(dir.path() + "/state"), links);
 }
 
-std::string link_name(const ::testing::TestParamInfo<LinkCase>& info) {
-    return test_name_of(info.param.label);
-}
-
-INSTANTIATE_TEST_SUITE_P(Links, HistoryLink, ::testing::ValuesIn(link_cases), link_name);
+INSTANTIATE_TEST_SUITE_P(Links, HistoryLink, ::testing::ValuesIn(link_cases), testing_support::row_name<LinkCase>);
 
 struct PlantedCase {
     const char* label;
@@ -352,12 +348,8 @@ TEST_P(HistoryPlanted, LinksAreNeverFollowed) {
     }
 }
 
-std::string planted_name(const ::testing::TestParamInfo<PlantedCase>& info) {
-    return test_name_of(info.param.label);
-}
-
 INSTANTIATE_TEST_SUITE_P(Names, HistoryPlanted, ::testing::ValuesIn(planted_cases),
-                         planted_name);
+                         testing_support::row_name<PlantedCase>);
 
 struct UnwritableCase {
     const char* label;
@@ -404,12 +396,8 @@ TEST_P(HistoryUnwritableFolder, StillTakesEveryLine) {
     EXPECT_EQ(names_in(folder), std::set<std::string>{"history"});
 }
 
-std::string unwritable_name(const ::testing::TestParamInfo<UnwritableCase>& info) {
-    return test_name_of(info.param.label);
-}
-
 INSTANTIATE_TEST_SUITE_P(Folders, HistoryUnwritableFolder, ::testing::ValuesIn(unwritable_cases),
-                         unwritable_name);
+                         testing_support::row_name<UnwritableCase>);
 
 TEST(HistoryFile, AnAppendThatFailsIsUndone) {
     TempDir dir;
@@ -495,11 +483,7 @@ TEST_P(HistoryIrregularFile, CostsTheWarningAndNeverWaits) {
     EXPECT_EQ(got, warning_for(c.when_read ? "read" : "write", path, reason) + "\none\n");
 }
 
-std::string irregular_name(const ::testing::TestParamInfo<IrregularCase>& info) {
-    return test_name_of(info.param.label);
-}
-
 INSTANTIATE_TEST_SUITE_P(Kinds, HistoryIrregularFile, ::testing::ValuesIn(irregular_cases),
-                         irregular_name);
+                         testing_support::row_name<IrregularCase>);
 
 }  // namespace

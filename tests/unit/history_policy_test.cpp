@@ -100,11 +100,7 @@ TEST_P(HistoryPlace, IsChosenThenThePlatformsOwn) {
     EXPECT_EQ(got.make_folders, c.make_folders);
 }
 
-std::string place_name(const ::testing::TestParamInfo<Place>& info) {
-    return test_name_of(info.param.label);
-}
-
-INSTANTIATE_TEST_SUITE_P(Rules, HistoryPlace, ::testing::ValuesIn(places), place_name);
+INSTANTIATE_TEST_SUITE_P(Rules, HistoryPlace, ::testing::ValuesIn(places), testing_support::row_name<Place>);
 
 // Sets (or, with null, removes) a variable of this process's environment.
 void set_variable(const char* name, const char* value) {
@@ -300,11 +296,7 @@ TEST_P(HistoryLoad, KeepsTheNewestLinesThatFit) {
     EXPECT_TRUE(holds(dir.read("history"), c.trimmed ? c.kept() : before));
 }
 
-std::string load_name(const ::testing::TestParamInfo<Load>& info) {
-    return test_name_of(info.param.label);
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, HistoryLoad, ::testing::ValuesIn(loads), load_name);
+INSTANTIATE_TEST_SUITE_P(Files, HistoryLoad, ::testing::ValuesIn(loads), testing_support::row_name<Load>);
 
 // A file that an older client's crash left without its last newline.
 TEST(HistoryFile, ALineIsNeverGluedOntoATornOne) {

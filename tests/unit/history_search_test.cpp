@@ -125,10 +125,6 @@ TEST_P(HistorySearchKeys, LeaveTheLineCursorAndPromptAsTheySay) {
     EXPECT_EQ(step.bell, c.bell);
 }
 
-std::string label_of(const ::testing::TestParamInfo<Case>& info) {
-    return testing_support::test_name_of(info.param.label);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, HistorySearchKeys, ::testing::ValuesIn(cases), label_of);
+INSTANTIATE_TEST_SUITE_P(Cases, HistorySearchKeys, ::testing::ValuesIn(cases), testing_support::row_name<Case>);
 
 }  // namespace

@@ -66,11 +66,7 @@ TEST_P(KeysTyped, ArriveInTheFormTheEditorBinds) {
     EXPECT_EQ(decoded(GetParam().typed), GetParam().given);
 }
 
-std::string label_of(const ::testing::TestParamInfo<Case>& info) {
-    return testing_support::test_name_of(info.param.label);
-}
-
-INSTANTIATE_TEST_SUITE_P(KeyDecoder, KeysTyped, ::testing::ValuesIn(cases), label_of);
+INSTANTIATE_TEST_SUITE_P(KeyDecoder, KeysTyped, ::testing::ValuesIn(cases), testing_support::row_name<Case>);
 
 TEST(KeyDecoder, ASequenceSplitAcrossReadsIsWholeOnceComplete) {
     client::KeyDecoder decoder;

@@ -101,9 +101,8 @@ const Case editing_cases[] = {
     {"control characters never enter", {U"a\tb\x1b[Dc\x7f"}, U"ab[Dc", 5},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, Editing, ::testing::ValuesIn(editing_cases), [](const auto& info) {
-    return testing_support::test_name_of(info.param.label);
-});
+INSTANTIATE_TEST_SUITE_P(Keys, Editing, ::testing::ValuesIn(editing_cases),
+                         testing_support::row_name<Case>);
 
 TEST(LineModel, CellsCountWideCharactersTwiceAndMarksNever) {
     LineModel line;

@@ -205,12 +205,8 @@ TEST_P(WindowsIrregularHistory, CostsTheWarningAndTheHistoryGoesOn) {
     }
 }
 
-std::string irregular_name(const ::testing::TestParamInfo<Irregular>& info) {
-    return test_name_of(info.param.label);
-}
-
 INSTANTIATE_TEST_SUITE_P(Names, WindowsIrregularHistory, ::testing::ValuesIn(irregulars),
-                         irregular_name);
+                         testing_support::row_name<Irregular>);
 
 // --- an append that fails part way ---
 

@@ -58,11 +58,7 @@ TEST_P(ReadPort, TakesOnlyADecimalNumberFrom1To65535) {
     EXPECT_EQ(read.port, c.port);
 }
 
-std::string label_of(const ::testing::TestParamInfo<Case>& info) {
-    return testing_support::test_name_of(info.param.label);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ReadPort, ::testing::ValuesIn(cases), label_of);
+INSTANTIATE_TEST_SUITE_P(Cases, ReadPort, ::testing::ValuesIn(cases), testing_support::row_name<Case>);
 
 struct LineCase {
     const char* label;
@@ -96,10 +92,6 @@ TEST_P(PortProblemLine, NamesTheArgumentAndTheRule) {
     EXPECT_EQ(client::port_problem_line(c.text, c.problem), c.line);
 }
 
-std::string line_label_of(const ::testing::TestParamInfo<LineCase>& info) {
-    return testing_support::test_name_of(info.param.label);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, PortProblemLine, ::testing::ValuesIn(lines), line_label_of);
+INSTANTIATE_TEST_SUITE_P(Cases, PortProblemLine, ::testing::ValuesIn(lines), testing_support::row_name<LineCase>);
 
 }  // namespace

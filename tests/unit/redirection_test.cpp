@@ -46,10 +46,6 @@ TEST_P(SplitRedirection, FirstMarkSplitsAndOnlySpacesAreTrimmed) {
     EXPECT_EQ(r.destination, c.destination);
 }
 
-std::string label_of(const ::testing::TestParamInfo<Case>& info) {
-    return testing_support::test_name_of(info.param.label);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, SplitRedirection, ::testing::ValuesIn(cases), label_of);
+INSTANTIATE_TEST_SUITE_P(Cases, SplitRedirection, ::testing::ValuesIn(cases), testing_support::row_name<Case>);
 
 }  // namespace

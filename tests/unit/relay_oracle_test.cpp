@@ -134,11 +134,7 @@ TEST_P(ReadAheadAndRelay, ShowWhat500ByteReceivesShow) {
     }
 }
 
-std::string label_of(const ::testing::TestParamInfo<Case>& info) {
-    return testing_support::test_name_of(info.param.label);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ReadAheadAndRelay, ::testing::ValuesIn(cases), label_of);
+INSTANTIATE_TEST_SUITE_P(Cases, ReadAheadAndRelay, ::testing::ValuesIn(cases), testing_support::row_name<Case>);
 
 // The oracle is only as good as its own reading of the rules: these say
 // what it gives where the cut matters most.

@@ -101,11 +101,7 @@ TEST_P(ReplyRelayChunks, ToAFile) {
     EXPECT_EQ(prompt_of(relay), c.prompt);
 }
 
-std::string label_of(const ::testing::TestParamInfo<Case>& info) {
-    return testing_support::test_name_of(info.param.label);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ReplyRelayChunks, ::testing::ValuesIn(cases), label_of);
+INSTANTIATE_TEST_SUITE_P(Cases, ReplyRelayChunks, ::testing::ValuesIn(cases), testing_support::row_name<Case>);
 
 TEST(ReplyRelay, AbandonedReplyKeepsAHeldO) {
     std::ostringstream file;

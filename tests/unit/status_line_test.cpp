@@ -56,11 +56,7 @@ TEST_P(StatusFitted, IntoTheRow) {
     EXPECT_EQ(client::fitted(GetParam().status, GetParam().width), GetParam().shown);
 }
 
-std::string label_of(const ::testing::TestParamInfo<FitCase>& info) {
-    return testing_support::test_name_of(info.param.label);
-}
-
-INSTANTIATE_TEST_SUITE_P(StatusLine, StatusFitted, ::testing::ValuesIn(fit_cases), label_of);
+INSTANTIATE_TEST_SUITE_P(StatusLine, StatusFitted, ::testing::ValuesIn(fit_cases), testing_support::row_name<FitCase>);
 
 // A terminal whose width and place the test sets.
 struct FakeTerminal {
