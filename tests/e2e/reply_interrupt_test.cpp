@@ -105,17 +105,11 @@ TEST_F(CtrlCDuringAReply, TheStatusLinesFitTheTerminalAndLeaveNoTrace) {
     const std::string name = "a-rather-long-file-name-for-the-test.txt";
     terminal_->type("read > " + name + enter);
     EXPECT_EQ(server_->read_exact(4), "read");
-    for (int piece = 0; piece < 8; ++piece) {
-        server_->send(std::string(1023, 'r') + "\n");
-        std::this_thread::sleep_for(Millis(150));
-    }
+    server_->send_rows(8, 1024);
     ASSERT_TRUE(terminal_->wait_for("\r" + name + ": ")) << terminal_->screen();
     terminal_->resize(30, 30);
     const std::size_t resized_at = terminal_->screen().size();
-    for (int piece = 0; piece < 4; ++piece) {
-        server_->send(std::string(1023, 'r') + "\n");
-        std::this_thread::sleep_for(Millis(250));
-    }
+    server_->send_rows(4, 1024, Millis(250));
     terminal_->type(ctrl_c);
     // Too narrow for a name beside the figures: the figures alone.
     ASSERT_TRUE(terminal_->wait_for("\r0 B (Ctrl-C again quits)")) << terminal_->screen();

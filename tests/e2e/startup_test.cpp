@@ -3,6 +3,7 @@
 // terminal.
 #include "support/client_process.h"
 #include "support/conversation.h"
+#include "support/file_text.h"
 #include "support/row_names.h"
 #include "support/terminal.h"
 
@@ -236,11 +237,6 @@ std::string on_terminal(const std::string& text) {
     for (char c : text)
         shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
     return shown;
-}
-
-bool ends_with(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 TEST_P(FailedRun, ShowsOnlyTheFixedTextThroughAPipe) {

@@ -35,26 +35,31 @@ std::vector<pid_t> children_of(pid_t parent) {
     return children;
 }
 
-// Whether the process is stopped (as by a signal of job control).
-bool stopped(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string field;
-    for (int i = 1; i <= 3 && stat >> field; ++i) {
-    }
-    return field == "T";
+// The client alone among the shell's children.
+pid_t client_in(pid_t shell) {
+    const std::vector<pid_t> children = children_of(shell);
+    return children.size() == 1 ? children[0] : -1;
 }
 
-// Waits until the shell's one job has stopped; false at the limit.
+// Whether `pid` is stopped, as the system tells its state.
+bool is_stopped(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string line((std::istreambuf_iterator<char>(stat)),
+                           std::istreambuf_iterator<char>());
+    const std::size_t name_end = line.rfind(')');
+    return name_end != std::string::npos && line.compare(name_end, 3, ") T") == 0;
+}
+
+// Waits until the shell's one job, the client, has stopped; false at the
+// limit.
 bool wait_until_the_job_stops(pid_t shell) {
     const auto deadline = std::chrono::steady_clock::now() + hard_limit;
-    for (;;) {
-        const std::vector<pid_t> children = children_of(shell);
-        if (children.size() == 1 && stopped(children[0]))
-            return true;
+    while (!is_stopped(client_in(shell))) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         std::this_thread::sleep_for(Millis(5));
     }
+    return true;
 }
 
 // The command that starts the client, as one line for a shell.
@@ -195,20 +200,11 @@ TEST_F(WithAShellAround, NoStatusLineWhereTheInputIsNotATerminal) {
     launch.command = sh_around_the_client("printf 'read > out.txt\\n' | \"$@\"", listener_.port());
     start_in(launch);
     EXPECT_EQ(server_->read_exact(4), "read");
-    for (int piece = 0; piece < 12; ++piece) {
-        server_->send(std::string(999, 'r') + "\n");
-        std::this_thread::sleep_for(Millis(150));
-    }
+    server_->send_rows(12, 1000);
     server_->send("Ok");
     EXPECT_EQ(terminal_->wait_exit(), 0);
     EXPECT_EQ(terminal_->screen().find("out.txt: "), std::string::npos) << terminal_->screen();
     EXPECT_EQ(dir.read("out.txt").size(), 12u * 1000u);
-}
-
-// The client alone among the shell's children.
-pid_t client_in(pid_t shell) {
-    const std::vector<pid_t> children = children_of(shell);
-    return children.size() == 1 ? children[0] : -1;
 }
 
 // Under dash, which gives the terminal back to no mode of its own, a
@@ -345,18 +341,8 @@ TEST_P(Resuming, DrawsTheLineOnceInTheForeground) {
     EXPECT_EQ(terminal_->wait_exit(), 0);
 }
 
-// Whether `pid` is stopped, as the system tells its state.
-bool is_stopped(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    const std::string line((std::istreambuf_iterator<char>(stat)),
-                           std::istreambuf_iterator<char>());
-    const std::size_t name_end = line.rfind(')');
-    return name_end != std::string::npos && line.compare(name_end, 3, ") T") == 0;
-}
-
 void stop_then_bg_then_fg(WithAShellAround& test) {
     Terminal& terminal = static_cast<Resuming&>(test).terminal();
-    const pid_t client = client_in(terminal.pid());
     terminal.type(ctrl_z);
     ASSERT_TRUE(terminal.wait_for("shell$ ")) << terminal.screen();
     terminal.type("bg" + enter);
@@ -364,10 +350,7 @@ void stop_then_bg_then_fg(WithAShellAround& test) {
     // Going on in the background, the client stops again by itself: a fg
     // typed before it has would find it running, and bash would then not
     // continue it when it stops.
-    const auto deadline = std::chrono::steady_clock::now() + hard_limit;
-    while (!is_stopped(client) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(Millis(5));
-    ASSERT_TRUE(is_stopped(client)) << terminal.screen();
+    ASSERT_TRUE(wait_until_the_job_stops(terminal.pid())) << terminal.screen();
     terminal.type("fg" + enter);
     ASSERT_TRUE(terminal.wait_for("Ok> abc")) << terminal.screen();
 }
@@ -418,20 +401,14 @@ TEST_F(WithAShellAround, TheStatusLineIsNotDrawnInTheBackground) {
     start_in(launch, client_line(listener_.port()));
     terminal_->type("read > out.txt" + enter);
     EXPECT_EQ(server_->read_exact(4), "read");
-    const auto send_pieces = [this](int count) {
-        for (int piece = 0; piece < count; ++piece) {
-            server_->send(std::string(1023, 'r') + "\n");
-            std::this_thread::sleep_for(Millis(150));
-        }
-    };
-    send_pieces(8);
+    server_->send_rows(8, 1024);
     ASSERT_TRUE(terminal_->wait_for("\rout.txt: ")) << terminal_->screen();
     terminal_->type(ctrl_z);
     ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
     terminal_->type("bg" + enter);
     ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
     const std::size_t in_the_background = terminal_->screen().size();
-    send_pieces(4);
+    server_->send_rows(4, 1024);
     const auto deadline = std::chrono::steady_clock::now() + hard_limit;
     while (dir.read("out.txt").size() < 12u * 1024u && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(Millis(5));

@@ -365,10 +365,7 @@ TEST_F(AtTheTerminal, LongReplyIntoAFileShowsItsProgressThenLeavesNoTrace) {
     start(launch);
     terminal_->type("read > out.txt" + enter);
     EXPECT_EQ(server_->read_exact(4), "read");
-    for (int piece = 0; piece < 12; ++piece) {
-        server_->send(std::string(999, 'r') + "\n");
-        std::this_thread::sleep_for(Millis(150));
-    }
+    server_->send_rows(12, 1000);
     server_->send("Ok");
     ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
     finish();

@@ -5,6 +5,7 @@
 // through a model of the terminal (support/screen.h).
 #include "support/client_process.h"
 #include "support/conversation.h"
+#include "support/file_text.h"
 #include "support/row_names.h"
 #include "support/terminal.h"
 #include "support/terminal_session.h"
@@ -23,17 +24,7 @@ namespace {
 using namespace testing_support;
 using namespace keys;
 
-const std::string ctrl_k = "\x0b", ctrl_w = "\x17",
-                  alt_b =
-                      "\x1b"
-                      "b",
-                  alt_d =
-                      "\x1b"
-                      "d",
-                  alt_f =
-                      "\x1b"
-                      "f",
-                  escape = "\x1b";
+const std::string escape = "\x1b";
 
 // The path of `unix_path` as the Windows build sees it under Wine.
 std::string windows_path(const std::string& unix_path) {
@@ -74,7 +65,7 @@ protected:
     bool wait_for_prompt() {
         for (;;) {
             const std::string shown = terminal_->shown();
-            if (shown.size() >= 4 && shown.compare(shown.size() - 4, 4, "Ok>\n") == 0)
+            if (ends_with(shown, "Ok>\n"))
                 return true;
             if (!terminal_->wait_for_more())
                 return false;
@@ -175,17 +166,13 @@ TEST_F(AtTheConsole, ALongReplyIntoAFileShowsItsProgressThenLeavesNoTrace) {
     start(launch);
     terminal_->type("read > out.txt" + enter);
     EXPECT_EQ(server_->read_exact(4), "read");
-    for (int piece = 0; piece < 12; ++piece) {
-        server_->send(std::string(999, 'r') + "\n");
-        std::this_thread::sleep_for(Millis(150));
-    }
+    server_->send_rows(12, 1000);
     ASSERT_TRUE(terminal_->wait_until_shown("out.txt: ")) << terminal_->shown();
     server_->send("Ok");
     ASSERT_TRUE(wait_for_prompt()) << terminal_->shown();
-    const std::string shown = terminal_->shown(), end = "\nOk> read > out.txt\nOk>\n";
-    EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), end.size())), end) << shown;
+    EXPECT_TRUE(ends_with(terminal_->shown(), "\nOk> read > out.txt\nOk>\n")) << terminal_->shown();
     finish();
-    EXPECT_EQ(client_text(dir.read("out.txt")).size(), 12u * 1000u);
+    EXPECT_EQ(dir.read("out.txt").size(), 12u * 1000u);
 }
 
 // STATUS_CONTROL_C_EXIT, as Wine gives it to POSIX: its low byte.
@@ -225,7 +212,7 @@ TEST_F(AtTheConsole, UpAndCtrlRReachALineTypedInAnEarlierRun) {
     command("radix 16" + enter, "radix 16");
     command(" secret 1234" + enter, " secret 1234");
     finish();
-    EXPECT_EQ(client_text(dir.read("history")), "radix 16\n");
+    EXPECT_EQ(dir.read("history"), "radix 16\n");
 
     start(launch);
     command(up + enter, "radix 16");
@@ -254,7 +241,7 @@ TEST_F(AtTheConsole, TabCompletesAFileNameAfterTheMark) {
     server_->send("dump\nOk");
     ASSERT_TRUE(wait_for_prompt()) << terminal_->shown();
     finish();
-    EXPECT_EQ(client_text(dir.read("alpha.txt")), "dump\n");
+    EXPECT_EQ(dir.read("alpha.txt"), "dump\n");
 }
 
 struct CodePageCase {
@@ -318,7 +305,7 @@ TEST_P(NamesAtTheConsole, CompleteInTheConsolesCodePage) {
     server_->send("reply\nOk");
     ASSERT_TRUE(wait_for_prompt()) << terminal_->shown();
     finish();
-    EXPECT_EQ(client_text(dir.read(GetParam().lands)), "reply\n");
+    EXPECT_EQ(dir.read(GetParam().lands), "reply\n");
 }
 
 const NameCase name_cases[] = {

@@ -22,6 +22,11 @@ inline std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+inline bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 inline ::testing::AssertionResult holds(const std::string& got, const std::string& want) {
     if (got == want)
         return ::testing::AssertionSuccess();

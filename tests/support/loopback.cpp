@@ -38,6 +38,14 @@ bool Connection::send(const std::string& data) {
     return net::send_all(fd_.get(), data.data(), data.size());
 }
 
+void Connection::send_rows(int times, std::size_t row_bytes, Millis gap) {
+    const std::string row = std::string(row_bytes - 1, 'r') + "\n";
+    for (int sent = 0; sent < times; ++sent) {
+        send(row);
+        std::this_thread::sleep_for(gap);
+    }
+}
+
 std::size_t Connection::send_without_waiting(const std::string& data) {
     std::size_t sent = 0;
     while (sent < data.size()) {

@@ -32,6 +32,9 @@ public:
     std::string read_exact(std::size_t count, Millis limit = hard_limit);
     // Reads until the peer closes (or the limit passes).
     std::string read_to_end(Millis limit = hard_limit);
+    // Sends `times` rows of `row_bytes` bytes (a newline last), each `gap`
+    // after the one before: a reply that runs for a while.
+    void send_rows(int times, std::size_t row_bytes, Millis gap = Millis(150));
     // Orderly close (FIN).
     void close() { fd_.reset(); }
     // Abortive close: the peer sees a reset.

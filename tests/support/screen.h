@@ -17,14 +17,11 @@ public:
     // xterm that move the cursor and erase (others are passed over).
     void write(const std::string& written);
 
-    // Each row, without trailing blanks.
-    std::vector<std::string> rows() const;
     // The rows from the first to the last that is not blank, one a line.
     std::string text() const;
-    int cursor_row() const { return row_; }
-    int cursor_column() const { return column_; }
 
 private:
+    std::vector<std::string> rows() const;  // each without trailing blanks
     void put(const std::string& character);
     void line_feed();
     void control_sequence(const std::string& parameters, char final);
