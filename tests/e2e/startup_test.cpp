@@ -228,8 +228,6 @@ void PrintTo(const FailureCase& c, std::ostream* out) {
     *out << c.label;
 }
 
-class FailedRun : public ::testing::TestWithParam<FailureCase> {};
-
 // The line a terminal shows for `text`: each newline as a carriage return
 // and a newline.
 std::string on_terminal(const std::string& text) {
@@ -238,6 +236,19 @@ std::string on_terminal(const std::string& text) {
         shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
     return shown;
 }
+
+class FailedRun : public ::testing::TestWithParam<FailureCase> {
+protected:
+    // With the client at `terminal`, the far end fails as the row says;
+    // the screen ends with the fixed text and the line that says why.
+    void expect_the_reason_last(Terminal& terminal, FarEnd& far_end) {
+        const FailureCase& c = GetParam();
+        far_end.end_after_first_command();
+        EXPECT_EQ(terminal.wait_exit(), 1);
+        const std::string end = on_terminal(c.fixed + c.reason(far_end.port()) + "\n");
+        EXPECT_TRUE(ends_with(terminal.screen(), end)) << terminal.screen();
+    }
+};
 
 TEST_P(FailedRun, ShowsOnlyTheFixedTextThroughAPipe) {
     const FailureCase& c = GetParam();
@@ -265,10 +276,7 @@ TEST_P(FailedRun, SaysWhyAtATerminal) {
         ASSERT_TRUE(terminal.wait_for("Ok> ")) << terminal.screen();
         terminal.type("help\r");
     }
-    far_end.end_after_first_command();
-    EXPECT_EQ(terminal.wait_exit(), 1);
-    const std::string end = on_terminal(c.fixed + c.reason(far_end.port()) + "\n");
-    EXPECT_TRUE(ends_with(terminal.screen(), end)) << terminal.screen();
+    expect_the_reason_last(terminal, far_end);
 }
 
 // Standard output alone at the terminal is enough: someone reads it.
@@ -284,10 +292,7 @@ TEST_P(FailedRun, SaysWhyAtATerminalWithLinesFromAPipe) {
         launch.command.push_back(word);
     launch.command.push_back(std::to_string(far_end.port()));
     Terminal terminal(far_end.port(), launch);
-    far_end.end_after_first_command();
-    EXPECT_EQ(terminal.wait_exit(), 1);
-    const std::string end = on_terminal(c.fixed + c.reason(far_end.port()) + "\n");
-    EXPECT_TRUE(ends_with(terminal.screen(), end)) << terminal.screen();
+    expect_the_reason_last(terminal, far_end);
 }
 
 INSTANTIATE_TEST_SUITE_P(Startup, FailedRun, ::testing::ValuesIn(failures), testing_support::row_name<FailureCase>);

@@ -105,6 +105,16 @@ protected:
         accept();
         ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
     }
+    // At a terminal of 20 columns, a line typed breaks where the terminal
+    // ends; then the client and the shell are left.
+    void expect_the_line_broken_at_20_columns_then_leave() {
+        terminal_->type(std::string(16, 'a') + std::string(24, 'b'));
+        EXPECT_TRUE(terminal_->wait_for(std::string(16, 'a') + " \b")) << terminal_->screen();
+        terminal_->type(ctrl_u + ctrl_d);
+        ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+        terminal_->type("exit" + enter);
+        EXPECT_EQ(terminal_->wait_exit(), 0);
+    }
 };
 
 // The line editor's own handling passed each of these on to the whole
@@ -167,13 +177,7 @@ TEST_F(WithAShellAround, CtrlZThenFgTakesTheLineUpAgainEachTime) {
 
     terminal_->resize(30, 40);
     terminal_->resize(30, 20);
-    terminal_->type(std::string(16, 'a') + std::string(24, 'b'));
-    // The editor breaks the line where the terminal of 20 columns ends.
-    EXPECT_TRUE(terminal_->wait_for(std::string(16, 'a') + " \b")) << terminal_->screen();
-    terminal_->type(ctrl_u + ctrl_d);
-    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
-    terminal_->type("exit" + enter);
-    EXPECT_EQ(terminal_->wait_exit(), 0);
+    expect_the_line_broken_at_20_columns_then_leave();
     EXPECT_EQ(server_->read_to_end(), "");
 }
 
@@ -381,13 +385,7 @@ TEST_F(WithAShellAround, AResizeWhileStoppedIsTakenAfterFg) {
     terminal_->type("fg" + enter);
     ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
     ASSERT_TRUE(terminal_->wait_for_editor());
-    terminal_->type(std::string(16, 'a') + std::string(24, 'b'));
-    // The editor breaks the line where the terminal of 20 columns ends.
-    EXPECT_TRUE(terminal_->wait_for(std::string(16, 'a') + " \b")) << terminal_->screen();
-    terminal_->type(ctrl_u + ctrl_d);
-    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
-    terminal_->type("exit" + enter);
-    EXPECT_EQ(terminal_->wait_exit(), 0);
+    expect_the_line_broken_at_20_columns_then_leave();
 }
 
 // A reply into a file that goes on in the background (Ctrl-Z, bg) draws no
