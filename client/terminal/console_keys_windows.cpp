@@ -64,19 +64,8 @@ bool by_virtual_key(WORD vk, bool ctrl, bool alt, Typed& typed) {
 
 // Alt and a letter, as the shells' consoles have them.
 Typed with_alt(char32_t c) {
-    switch (c) {
-        case 'b':
-        case 'B':
-            return of(Key::word_left);
-        case 'f':
-        case 'F':
-            return of(Key::word_right);
-        case 'd':
-        case 'D':
-            return of(Key::delete_word_forward);
-        default:
-            return {};
-    }
+    Key key;
+    return alt_key(c, key) ? of(key) : Typed{};
 }
 
 Typed by_control_character(char32_t c) {

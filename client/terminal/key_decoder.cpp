@@ -72,15 +72,15 @@ const std::pair<std::string_view, Key> known_keys[] = {
     {"\x1b[5C", Key::word_right},
     {"\x1bOc", Key::word_right},
     {"\x1b\x1b[C", Key::word_right},
-    // Alt and a letter, as the shells' consoles have them.
-    {"\033b", Key::word_left},
-    {"\033B", Key::word_left},
-    {"\033f", Key::word_right},
-    {"\033F", Key::word_right},
-    {"\033d", Key::delete_word_forward},
-    {"\033D", Key::delete_word_forward},
     {"\x1b\x7f", Key::delete_word_back},  // Alt-Backspace
     {"\x1b\b", Key::delete_word_back},    // the same where Backspace is Ctrl-H
+};
+
+// Alt and a letter, as the shells' consoles have them.
+const std::pair<char32_t, Key> alt_keys[] = {
+    {U'b', Key::word_left},           {U'B', Key::word_left},
+    {U'f', Key::word_right},          {U'F', Key::word_right},
+    {U'd', Key::delete_word_forward}, {U'D', Key::delete_word_forward},
 };
 
 const std::pair<char32_t, Key> control_keys[] = {
@@ -102,6 +102,9 @@ std::string canonical_key(std::string_view sequence) {
     for (const auto& [sent, key] : known_keys)
         if (sequence == sent)
             return form_of(key);
+    Key alt;
+    if (sequence.size() == 2 && alt_key(static_cast<unsigned char>(sequence[1]), alt))
+        return form_of(alt);
     // Alt and a plain character: the editor's own bindings decide.
     if (sequence.size() == 2 && sequence[1] != '[' && sequence[1] != 'O' &&
         static_cast<unsigned char>(sequence[1]) != escape)
@@ -110,6 +113,15 @@ std::string canonical_key(std::string_view sequence) {
 }
 
 }  // namespace
+
+bool alt_key(char32_t character, Key& key) {
+    for (const auto& [letter, named] : alt_keys)
+        if (character == letter) {
+            key = named;
+            return true;
+        }
+    return false;
+}
 
 bool control_key(char32_t character, Key& key) {
     for (const auto& [control, named] : control_keys)

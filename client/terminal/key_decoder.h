@@ -31,6 +31,9 @@ enum class Key {
 // The key a control character typed is (Ctrl-U, Backspace, Enter...);
 // false for one that names none of them.
 bool control_key(char32_t character, Key& key);
+// The key that Alt and `character` is (Alt-B, Alt-F, Alt-D); false for any
+// other character.
+bool alt_key(char32_t character, Key& key);
 
 // The one form the decoder gives `key` in, whichever of its sequences the
 // terminal sent: Ctrl-X and a letter. Not an escape: where the editor reads
