@@ -40,14 +40,13 @@ struct Tools {
     }
 };
 
-
 void write_file(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
 }
 
 // A contender whose figure is `units` per second of its run.
-Contender rate(std::string name, std::vector<std::string> command, std::string in,
-               std::string out, double units, std::string remove_first = {}) {
+Contender rate(std::string name, std::vector<std::string> command, std::string in, std::string out,
+               double units, std::string remove_first = {}) {
     return {std::move(name), [=] {
                 // Outside the timing: else each contender would pay for
                 // truncating the gigabyte of the one before it.
@@ -116,9 +115,9 @@ void round_trip_figures(const Tools& t, bench::BenchServer& server) {
     std::vector<Contender> contenders;
     for (const Client& c : t.clients)
         contenders.push_back(rate(c.name, {c.path, t.port}, trips_in, "/dev/null", commands));
-    contenders.push_back(rate("socket-only loop", {t.probe, "roundtrip", t.port,
-                                                   std::to_string(commands)},
-                              "/dev/null", "/dev/null", commands));
+    contenders.push_back(rate("socket-only loop",
+                              {t.probe, "roundtrip", t.port, std::to_string(commands)}, "/dev/null",
+                              "/dev/null", commands));
     Figure f{"round trips, " + std::to_string(commands) + " commands, unpinned", "/s",
              1e6 / commands, "us/command"};
     bench::report(f, contenders, t.rounds);
@@ -184,8 +183,13 @@ int main(int argc, char** argv) {
     }
     bench::note_cpus_given();
     bench::BenchServer server;
-    Tools t{{{"ours", argv[1]}}, argv[2], argv[3], argv[4], argv[5],
-            std::to_string(server.port()), setting("BENCH_ROUNDS", 21)};
+    Tools t{{{"ours", argv[1]}},
+            argv[2],
+            argv[3],
+            argv[4],
+            argv[5],
+            std::to_string(server.port()),
+            setting("BENCH_ROUNDS", 21)};
     std::vector<std::string> chosen;
     for (int i = 6; i < argc; ++i) {
         const std::string word = argv[i];

@@ -4,7 +4,6 @@
 #include "client/terminal/text.h"
 #include "net/char_class.h"
 
-
 namespace client {
 namespace {
 

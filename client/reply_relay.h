@@ -41,8 +41,7 @@ static_assert(file_receive_size <= net::ReadAhead::capacity, "the read-ahead hol
 // pauses, and when the "k" follows, the prompt is the rest: "k> ".
 class ReplyRelay {
 public:
-    ReplyRelay(std::ostream& destination, DestinationKind kind)
-        : out_(destination), kind_(kind) {}
+    ReplyRelay(std::ostream& destination, DestinationKind kind) : out_(destination), kind_(kind) {}
 
     DestinationKind kind() const { return kind_; }
 

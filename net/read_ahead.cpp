@@ -51,7 +51,8 @@ void ReadAhead::make_room() {
 bool ReadAhead::receive(bool wait) {
     make_room();
     const std::size_t used = held();
-    const std::size_t ask = (used + std::min(receive_size_, capacity - used)) / chunk * chunk - used;
+    const std::size_t ask =
+        (used + std::min(receive_size_, capacity - used)) / chunk * chunk - used;
     for (;;) {
         int error = 0;
         const long long n = source_.receive(buffer_.get() + end_, ask, wait, error);

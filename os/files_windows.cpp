@@ -24,8 +24,8 @@ std::string error_text(int error) {
     std::string text = n ? to_utf8(std::wstring_view(words, n)) : std::string();
     ::LocalFree(words);
     // As a sentence ends in the messages' own words: "...: Access denied".
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' ||
-                             text.back() == '.'))
+    while (!text.empty() &&
+           (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
         text.pop_back();
     return text.empty() ? "error " + std::to_string(error) : text;
 }

@@ -143,7 +143,7 @@ std::size_t first_folder(const std::wstring& path) {
 }  // namespace
 
 struct LockedFile::Held {
-    FileHandle lock_file;  // NAME.lock, locked; invalid when it could not be opened...
+    FileHandle lock_file;     // NAME.lock, locked; invalid when it could not be opened...
     int lock_file_error = 0;  // ...for this reason
     FileHandle file;          // locked too
     std::wstring target;      // the name, its links followed
@@ -199,18 +199,16 @@ int LockedFile::open(const std::string& path, Access access) {
     if (int error = follow_links(name, access, held_->target))
         return error;
     const std::wstring lock_name = held_->target + L".lock";
-    held_->lock_file.reset(::CreateFileW(lock_name.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                         share_all, nullptr, OPEN_ALWAYS,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    held_->lock_file.reset(::CreateFileW(lock_name.c_str(), GENERIC_READ | GENERIC_WRITE, share_all,
+                                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!held_->lock_file.valid())
         held_->lock_file_error = static_cast<int>(::GetLastError());
     else if (int error = lock(held_->lock_file.get()))
         return error;
     const bool write = access == Access::write;
-    held_->file.reset(::CreateFileW(held_->target.c_str(),
-                                    GENERIC_READ | (write ? GENERIC_WRITE : 0), share_all,
-                                    nullptr, write ? OPEN_ALWAYS : OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    held_->file.reset(::CreateFileW(
+        held_->target.c_str(), GENERIC_READ | (write ? GENERIC_WRITE : 0), share_all, nullptr,
+        write ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!held_->file.valid())
         return static_cast<int>(::GetLastError());
     if (!is_regular(held_->file.get()))

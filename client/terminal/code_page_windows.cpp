@@ -1,6 +1,5 @@
 #include "client/terminal/code_page_windows.h"
 
-
 #include <windows.h>
 
 namespace client {

@@ -15,8 +15,8 @@ int read_block(const os::LockedFile& file, std::uint64_t offset, std::vector<cha
     std::size_t filled = 0;
     while (filled < block.size()) {
         std::size_t got = 0;
-        if (int error = file.read_at(offset + filled, block.data() + filled,
-                                     block.size() - filled, got))
+        if (int error =
+                file.read_at(offset + filled, block.data() + filled, block.size() - filled, got))
             return error;
         if (got == 0)
             break;

@@ -78,9 +78,8 @@ const std::pair<std::string_view, Key> known_keys[] = {
 
 // Alt and a letter, as the shells' consoles have them.
 const std::pair<char32_t, Key> alt_keys[] = {
-    {U'b', Key::word_left},           {U'B', Key::word_left},
-    {U'f', Key::word_right},          {U'F', Key::word_right},
-    {U'd', Key::delete_word_forward}, {U'D', Key::delete_word_forward},
+    {U'b', Key::word_left},  {U'B', Key::word_left},           {U'f', Key::word_right},
+    {U'F', Key::word_right}, {U'd', Key::delete_word_forward}, {U'D', Key::delete_word_forward},
 };
 
 const std::pair<char32_t, Key> control_keys[] = {

@@ -27,11 +27,11 @@ std::string repeated(std::size_t count, char c) {
 // once "b" arrives.
 struct Row {
     const char* label;
-    std::string queued;         // before "a" is typed
-    std::string reply_b;        // sent once "b" arrives; empty: queued already
-    std::string shown;          // the console after the hint lines
-    std::string file = {};      // for "a > out": what the file holds
-    const char* into = nullptr; // the destination of "a" other than the console
+    std::string queued;          // before "a" is typed
+    std::string reply_b;         // sent once "b" arrives; empty: queued already
+    std::string shown;           // the console after the hint lines
+    std::string file = {};       // for "a > out": what the file holds
+    const char* into = nullptr;  // the destination of "a" other than the console
 };
 
 void PrintTo(const Row& row, std::ostream* out) {
@@ -90,9 +90,10 @@ TEST(QueuedWhole, AReplyLargerThanAFileReceiveEndsAtItsChunk) {
     TempDir dir;
     const std::string big = repeated(1049000 - 2, 'z') + "Ok";
     const Outcome run = converse(
-        "", {Input("grow > /dev/null\n"), Expect("grow"),
-             SendRepeated(repeated(65536, 'g'), 512), Send("Ok"), Sync("Ok> Ok> "), Queue(big +
-             "reply-b Ok"), Input("a > out\nb\n"), Expect("a"), Expect("b"), EndInput()},
+        "",
+        {Input("grow > /dev/null\n"), Expect("grow"), SendRepeated(repeated(65536, 'g'), 512),
+         Send("Ok"), Sync("Ok> Ok> "), Queue(big + "reply-b Ok"), Input("a > out\nb\n"),
+         Expect("a"), Expect("b"), EndInput()},
         in_directory(dir.path()));
     EXPECT_EQ(run.faults, no_faults);
     // The window grows only as fast as the client reads; a busy machine may
@@ -115,11 +116,12 @@ TEST(BytesPastAReplysEnd, BeginTheNextReplyAndItsChunks) {
         TempDir dir;
         const std::string first = repeated(498, 'f') + "Ok";
         const std::string next = repeated(298, 'n') + "Ok" + repeated(398, 'm') + "Ok";
-        const Outcome run = converse(
-            "", {Input(into_file ? "a > out\n" : "a\n"), Expect("a"), Send(first + next.substr(0, 300)),
-                 Sync(into_file ? "Ok> Ok> " : "fOk> "), Send(next.substr(300)), Input("b\n"),
-                 Expect("b"), EndInput()},
-            in_directory(dir.path()));
+        const Outcome run =
+            converse("",
+                     {Input(into_file ? "a > out\n" : "a\n"), Expect("a"),
+                      Send(first + next.substr(0, 300)), Sync(into_file ? "Ok> Ok> " : "fOk> "),
+                      Send(next.substr(300)), Input("b\n"), Expect("b"), EndInput()},
+                     in_directory(dir.path()));
         EXPECT_EQ(run.faults, no_faults);
         const std::string shown_first = into_file ? "Ok> " : repeated(498, 'f') + "Ok> ";
         EXPECT_EQ(run.output, client_text(hints + "Ok> " + shown_first + next + "> \n"));

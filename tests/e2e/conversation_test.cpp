@@ -113,8 +113,7 @@ TEST_P(ScriptedReply, ShowsWhatTheServerSent) {
     EXPECT_EQ(run.faults, std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Conversation, ScriptedReply, ::testing::ValuesIn(cases()),
-                         row_name<Case>);
+INSTANTIATE_TEST_SUITE_P(Conversation, ScriptedReply, ::testing::ValuesIn(cases()), row_name<Case>);
 
 // Where a reset is seen first by the send or by the receive depends on the
 // platform; the receive's diagnostic line is then there or not.

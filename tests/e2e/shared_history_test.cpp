@@ -149,7 +149,8 @@ TEST(SharedHistory, AFolderThatCannotBeWrittenStillTakesEveryLine) {
     ::chmod(folder.c_str(), 0700);
     const std::string kept = dir.read("locked/history");
     EXPECT_TRUE(kept == before + "one\ntwo\n")
-        << "the file ends in: " << kept.substr(kept.size() - std::min<std::size_t>(kept.size(), 60));
+        << "the file ends in: "
+        << kept.substr(kept.size() - std::min<std::size_t>(kept.size(), 60));
 }
 
 }  // namespace

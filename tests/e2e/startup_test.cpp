@@ -138,7 +138,8 @@ TEST_P(BadPort, PrintsTheUsageAndTheProblemAndConnectsNowhere) {
     EXPECT_FALSE(listener.accept(Millis(0)).valid()) << argument;
 }
 
-INSTANTIATE_TEST_SUITE_P(Startup, BadPort, ::testing::ValuesIn(bad_ports), testing_support::row_name<BadPortCase>);
+INSTANTIATE_TEST_SUITE_P(Startup, BadPort, ::testing::ValuesIn(bad_ports),
+                         testing_support::row_name<BadPortCase>);
 
 TEST(Startup, PortWithLeadingZerosIsThePort) {
     Listener listener;
@@ -209,8 +210,7 @@ std::string at(int port) {
 const std::string gone = "Exception!\nException was caught:Could not read from socket.\n";
 
 const FailureCase failures[] = {
-    {"refused connection", Ending::refused,
-     "Exception was caught:Could not bind to port.\n",
+    {"refused connection", Ending::refused, "Exception was caught:Could not bind to port.\n",
      [](int port) {
          return "nothing accepts connections at " + at(port) + " (" + std::strerror(ECONNREFUSED) +
                 ")\n";
@@ -295,6 +295,7 @@ TEST_P(FailedRun, SaysWhyAtATerminalWithLinesFromAPipe) {
     expect_the_reason_last(terminal, far_end);
 }
 
-INSTANTIATE_TEST_SUITE_P(Startup, FailedRun, ::testing::ValuesIn(failures), testing_support::row_name<FailureCase>);
+INSTANTIATE_TEST_SUITE_P(Startup, FailedRun, ::testing::ValuesIn(failures),
+                         testing_support::row_name<FailureCase>);
 
 }  // namespace

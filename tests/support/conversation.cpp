@@ -3,7 +3,6 @@
 #include "support/client_process.h"
 #include "support/row_names.h"
 
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>

@@ -34,9 +34,9 @@ inline ::testing::AssertionResult holds(const std::string& got, const std::strin
         const std::vector<std::string> lines = lines_of(text);
         auto brief = [](const std::string& line) { return line.substr(0, 40); };
         return std::to_string(lines.size()) + " lines" +
-               (lines.empty() ? ""
-                              : ", \"" + brief(lines.front()) + "\" .. \"" + brief(lines.back()) +
-                                    "\"");
+               (lines.empty()
+                    ? ""
+                    : ", \"" + brief(lines.front()) + "\" .. \"" + brief(lines.back()) + "\"");
     };
     return ::testing::AssertionFailure() << "holds " << gist(got) << ", not " << gist(want);
 }

@@ -1,5 +1,5 @@
-#include "client/terminal/columns.h"
 #include "client/terminal/file_completion.h"
+#include "client/terminal/columns.h"
 
 #include <gtest/gtest.h>
 

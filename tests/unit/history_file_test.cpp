@@ -30,9 +30,9 @@ namespace {
 
 using client::HistoryFile;
 using client::HistoryLocation;
-using testing_support::mode_of;
 using testing_support::holds;
 using testing_support::lines_of;
+using testing_support::mode_of;
 using testing_support::numbered;
 using testing_support::TempDir;
 using testing_support::test_name_of;
@@ -293,7 +293,8 @@ TEST_P(HistoryLink, StaysOneAndItsTargetIsTrimmed) {
     EXPECT_EQ(names_in(dir.path() + "/state"), links);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, HistoryLink, ::testing::ValuesIn(link_cases), testing_support::row_name<LinkCase>);
+INSTANTIATE_TEST_SUITE_P(Links, HistoryLink, ::testing::ValuesIn(link_cases),
+                         testing_support::row_name<LinkCase>);
 
 struct PlantedCase {
     const char* label;
@@ -388,8 +389,7 @@ TEST_P(HistoryUnwritableFolder, StillTakesEveryLine) {
         std::string told = history.take_warning();
         history.append("one");
         history.append("two");
-        return told + "|" + history.take_warning() + "|" +
-               std::to_string(history.lines().size());
+        return told + "|" + history.take_warning() + "|" + std::to_string(history.lines().size());
     });
     EXPECT_EQ(got, warning_for("write", path, std::strerror(EACCES)) + "||1000");
     EXPECT_TRUE(holds(dir.read("locked/history"), before + "one\ntwo\n"));

@@ -59,8 +59,8 @@ struct Place {
     const char* label;
     bool windows_rule;
     const char* chosen;
-    const char* home;        // POSIX: XDG_STATE_HOME, HOME...
-    const char* home_too;    // ...and the second; Windows: LOCALAPPDATA, unused
+    const char* home;      // POSIX: XDG_STATE_HOME, HOME...
+    const char* home_too;  // ...and the second; Windows: LOCALAPPDATA, unused
     std::string path;
     bool make_folders;
 };
@@ -93,14 +93,15 @@ class HistoryPlace : public ::testing::TestWithParam<Place> {};
 
 TEST_P(HistoryPlace, IsChosenThenThePlatformsOwn) {
     const Place& c = GetParam();
-    const HistoryLocation got =
-        c.windows_rule ? client::history_location_in_app_data(c.chosen, c.home)
-                       : client::history_location(c.chosen, c.home, c.home_too);
+    const HistoryLocation got = c.windows_rule
+                                    ? client::history_location_in_app_data(c.chosen, c.home)
+                                    : client::history_location(c.chosen, c.home, c.home_too);
     EXPECT_EQ(got.path, c.path);
     EXPECT_EQ(got.make_folders, c.make_folders);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, HistoryPlace, ::testing::ValuesIn(places), testing_support::row_name<Place>);
+INSTANTIATE_TEST_SUITE_P(Rules, HistoryPlace, ::testing::ValuesIn(places),
+                         testing_support::row_name<Place>);
 
 // Sets (or, with null, removes) a variable of this process's environment.
 void set_variable(const char* name, const char* value) {
@@ -217,9 +218,9 @@ TEST(HistoryFile, KeepsTheNewestThousand) {
 
 struct Load {
     const char* label;
-    std::function<std::string()> file;     // the file's text
-    std::function<std::string()> kept;     // the lines kept, a line each
-    bool trimmed;                          // else the file stays as it was
+    std::function<std::string()> file;  // the file's text
+    std::function<std::string()> kept;  // the lines kept, a line each
+    bool trimmed;                       // else the file stays as it was
 };
 
 void PrintTo(const Load& c, std::ostream* out) {
@@ -251,14 +252,14 @@ const Load loads[] = {
     {"lines of the longest length",
      [] { return text_of([](int i) { return line_of_length(i, longest); }, 0, 1000); },
      [] { return text_of([](int i) { return line_of_length(i, longest); }, 0, 1000); }, false},
-    {"lines across the blocks a start reads",
-     [] { return text_of(varied_line, 0, 1500); }, [] { return text_of(varied_line, 500, 1000); },
-     true},
+    {"lines across the blocks a start reads", [] { return text_of(varied_line, 0, 1500); },
+     [] { return text_of(varied_line, 500, 1000); }, true},
     {"a line a byte too long", [] { return "a\nb\n" + std::string(longest + 1, 'x') + "\nc\n"; },
      [] { return std::string("a\nb\nc\n"); }, true},
     {"one huge line without a newline", [] { return std::string(10 << 20, 'x'); },
      [] { return std::string(); }, true},
-    {"a long line among old ones", [] {
+    {"a long line among old ones",
+     [] {
          return numbered("old ", 0, 10) + std::string(3 * longest, 'y') + "\n" +
                 numbered("new ", 0, 10);
      },
@@ -296,7 +297,8 @@ TEST_P(HistoryLoad, KeepsTheNewestLinesThatFit) {
     EXPECT_TRUE(holds(dir.read("history"), c.trimmed ? c.kept() : before));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, HistoryLoad, ::testing::ValuesIn(loads), testing_support::row_name<Load>);
+INSTANTIATE_TEST_SUITE_P(Files, HistoryLoad, ::testing::ValuesIn(loads),
+                         testing_support::row_name<Load>);
 
 // A file that an older client's crash left without its last newline.
 TEST(HistoryFile, ALineIsNeverGluedOntoATornOne) {
@@ -359,8 +361,7 @@ TEST(HistoryFile, WhereTheTrimCannotBeDoneLinesAreStillAppended) {
     EXPECT_TRUE(holds(dir.read("history"), before + "new\n" + numbered("more ", 0, 998)))
         << "not tried again before as many lines again";
     history.append("more 998");
-    EXPECT_TRUE(holds(dir.read("history"), "new\n" + numbered("more ", 0, 999)))
-        << "tried again";
+    EXPECT_TRUE(holds(dir.read("history"), "new\n" + numbered("more ", 0, 999))) << "tried again";
     EXPECT_EQ(history.take_warning(), "");
 }
 

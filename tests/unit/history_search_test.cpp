@@ -125,6 +125,7 @@ TEST_P(HistorySearchKeys, LeaveTheLineCursorAndPromptAsTheySay) {
     EXPECT_EQ(step.bell, c.bell);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HistorySearchKeys, ::testing::ValuesIn(cases), testing_support::row_name<Case>);
+INSTANTIATE_TEST_SUITE_P(Cases, HistorySearchKeys, ::testing::ValuesIn(cases),
+                         testing_support::row_name<Case>);
 
 }  // namespace

@@ -66,7 +66,8 @@ TEST_P(KeysTyped, ArriveInTheFormTheEditorBinds) {
     EXPECT_EQ(decoded(GetParam().typed), GetParam().given);
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyDecoder, KeysTyped, ::testing::ValuesIn(cases), testing_support::row_name<Case>);
+INSTANTIATE_TEST_SUITE_P(KeyDecoder, KeysTyped, ::testing::ValuesIn(cases),
+                         testing_support::row_name<Case>);
 
 TEST(KeyDecoder, ASequenceSplitAcrossReadsIsWholeOnceComplete) {
     client::KeyDecoder decoder;

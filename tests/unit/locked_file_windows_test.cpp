@@ -127,8 +127,8 @@ private:
 TEST(WindowsHistory, TwoProcessesTypingAtOnceLoseNoLine) {
     ScratchFolder dir;
     dir.write("history", numbered("old ", 0, 1000));
-    const HANDLE go = ::CreateEventW(nullptr, TRUE, FALSE,
-                                     go_event_name(::GetCurrentProcessId()).c_str());
+    const HANDLE go =
+        ::CreateEventW(nullptr, TRUE, FALSE, go_event_name(::GetCurrentProcessId()).c_str());
     ASSERT_TRUE(go);
     constexpr int each = 500;
     Session first(dir.file("history"), 0, each), second(dir.file("history"), 1, each);
@@ -159,8 +159,8 @@ TEST(WindowsHistory, WithoutItsLockFileTheHistoryIsAppendedToButNotTrimmed) {
     dir.write("history", before);
     ASSERT_TRUE(::CreateDirectoryW(wide(dir.file("history.lock")).c_str(), nullptr));
     HistoryFile history({path, false});
-    EXPECT_EQ(history.take_warning(), "Could not write history file \"" + path + "\": " +
-                                          os::error_text(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(history.take_warning(), "Could not write history file \"" + path +
+                                          "\": " + os::error_text(ERROR_ACCESS_DENIED));
     history.append("new");
     history.append("newer");
     EXPECT_EQ(history.take_warning(), "");
@@ -245,8 +245,8 @@ TEST(WindowsHistoryUnderAFileSizeLimit, AnAppendThatFailsPartWayIsUndone) {
         GTEST_SKIP() << "runs under a file-size limit, as ctest runs it";
     const std::uint64_t size = limit - 10;  // the line's first 10 bytes fit
     {
-        const HANDLE h = ::CreateFileW(wide(dir.file("history")).c_str(), GENERIC_WRITE, 0,
-                                       nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE h = ::CreateFileW(wide(dir.file("history")).c_str(), GENERIC_WRITE, 0, nullptr,
+                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         LARGE_INTEGER end{};
         end.QuadPart = static_cast<LONGLONG>(size);
         ASSERT_TRUE(::SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(h));
@@ -257,8 +257,8 @@ TEST(WindowsHistoryUnderAFileSizeLimit, AnAppendThatFailsPartWayIsUndone) {
     EXPECT_NE(file.append("a line past the size limit\n"), 0);
     EXPECT_EQ(file.size(), size);
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    ASSERT_TRUE(::GetFileAttributesExW(wide(dir.file("history")).c_str(), GetFileExInfoStandard,
-                                       &data));
+    ASSERT_TRUE(
+        ::GetFileAttributesExW(wide(dir.file("history")).c_str(), GetFileExInfoStandard, &data));
     EXPECT_EQ(std::uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow, size)
         << "what was written is cut off again";
 }

@@ -58,7 +58,8 @@ TEST_P(ReadPort, TakesOnlyADecimalNumberFrom1To65535) {
     EXPECT_EQ(read.port, c.port);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReadPort, ::testing::ValuesIn(cases), testing_support::row_name<Case>);
+INSTANTIATE_TEST_SUITE_P(Cases, ReadPort, ::testing::ValuesIn(cases),
+                         testing_support::row_name<Case>);
 
 struct LineCase {
     const char* label;
@@ -92,6 +93,7 @@ TEST_P(PortProblemLine, NamesTheArgumentAndTheRule) {
     EXPECT_EQ(client::port_problem_line(c.text, c.problem), c.line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PortProblemLine, ::testing::ValuesIn(lines), testing_support::row_name<LineCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, PortProblemLine, ::testing::ValuesIn(lines),
+                         testing_support::row_name<LineCase>);
 
 }  // namespace

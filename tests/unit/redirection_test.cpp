@@ -46,6 +46,7 @@ TEST_P(SplitRedirection, FirstMarkSplitsAndOnlySpacesAreTrimmed) {
     EXPECT_EQ(r.destination, c.destination);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SplitRedirection, ::testing::ValuesIn(cases), testing_support::row_name<Case>);
+INSTANTIATE_TEST_SUITE_P(Cases, SplitRedirection, ::testing::ValuesIn(cases),
+                         testing_support::row_name<Case>);
 
 }  // namespace

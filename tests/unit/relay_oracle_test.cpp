@@ -58,10 +58,10 @@ const std::string a498(498, 'a');
 // The cases of the faults a hand-made cut once had.
 const Script ok_at_16384 = then_at_prompt(
     arriving(std::string(16382, 'x') + "Ok" + std::string(98, 'y') + "Ok"), "reply-b Ok");
-const Script nul_chunk_at_16000 =
-    arriving(std::string(16000, 'a') + nul() + std::string(499, 'b') + std::string(100, 'c') + "Ok");
-const Script next_reply_started =
-    then_at_prompt(arriving(a498 + "Ok" + std::string(298, 'n') + "Ok"), std::string(398, 'm') + "Ok");
+const Script nul_chunk_at_16000 = arriving(std::string(16000, 'a') + nul() + std::string(499, 'b') +
+                                           std::string(100, 'c') + "Ok");
+const Script next_reply_started = then_at_prompt(
+    arriving(a498 + "Ok" + std::string(298, 'n') + "Ok"), std::string(398, 'm') + "Ok");
 
 const Case cases[] = {
     {"Ok alone", arriving("Ok")},
@@ -72,13 +72,11 @@ const Case cases[] = {
     {"O at a run's end, then a chunk of NUL first", arriving("abcO" + nul() + "zzkOk", {4, 3, 1})},
     {"O then O then k", arriving("xOOk", {2, 1})},
     {"O ends a full chunk, k the next", arriving(std::string(999, 'a') + "Ok")},
-    {"O ends a full chunk, text the next",
-     arriving(std::string(999, 'a') + "Okk" + a498 + "Ok")},
+    {"O ends a full chunk, text the next", arriving(std::string(999, 'a') + "Okk" + a498 + "Ok")},
     {"NUL cuts a chunk's text", arriving("ab" + nul() + std::string(600, 'c') + "Ok")},
     {"NUL right before Ok hides it", arriving(std::string(10, 'd') + nul() + "Okmore Ok", {13})},
     {"text cut by NUL ends with Ok", arriving("xyOk" + nul() + "zzzzOk")},
-    {"NULs in every chunk",
-     arriving([] {
+    {"NULs in every chunk", arriving([] {
          std::string s;
          for (int i = 0; i < 9; ++i)
              s += std::string(100 + i, 'e') + nul(3) + std::string(397 - i, 'f');
@@ -99,20 +97,17 @@ const Case cases[] = {
     {"Ok ending at the console receive size",
      arriving(std::string(console_size - 2, 'x') + "Ok" + "next Ok")},
     {"NUL chunk straddling the console receive size", nul_chunk_at_16000},
-    {"NUL chunk straddling 16384",
-     arriving(std::string(16300, 'a') + nul() + std::string(199, 'b') + std::string(100, 'c') +
-              "Ok")},
+    {"NUL chunk straddling 16384", arriving(std::string(16300, 'a') + nul() +
+                                            std::string(199, 'b') + std::string(100, 'c') + "Ok")},
     {"Ok ending at the file receive size",
      arriving(std::string(file_size - 2, 'z') + "Ok" + "next Ok")},
     {"Ok past 1 MiB with the next reply behind it",
      arriving(std::string(1049000 - 2, 'z') + "Ok" + "next Ok")},
     // Bytes past a reply's end are the next reply's start, and its chunks
     // lie at multiples of 500 from there.
-    {"the next reply's start with the last one's end, its rest at the prompt",
-     next_reply_started},
+    {"the next reply's start with the last one's end, its rest at the prompt", next_reply_started},
     {"a NUL in the next reply's first chunk, its rest at the prompt",
-     then_at_prompt(arriving(a498 + "Ok" + "abc" + nul() + "def"),
-                    std::string(600, 'g') + "Ok")},
+     then_at_prompt(arriving(a498 + "Ok" + "abc" + nul() + "def"), std::string(600, 'g') + "Ok")},
     {"nothing more at the prompt: the held start is a chunk",
      arriving(a498 + "Ok" + "shortOk" + std::string(500, 'h') + "Ok", {507})},
 };
@@ -134,7 +129,8 @@ TEST_P(ReadAheadAndRelay, ShowWhat500ByteReceivesShow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReadAheadAndRelay, ::testing::ValuesIn(cases), testing_support::row_name<Case>);
+INSTANTIATE_TEST_SUITE_P(Cases, ReadAheadAndRelay, ::testing::ValuesIn(cases),
+                         testing_support::row_name<Case>);
 
 // The oracle is only as good as its own reading of the rules: these say
 // what it gives where the cut matters most.
@@ -145,12 +141,12 @@ TEST(Oracle, CutsAtMultiplesOf500FromWhatWaits) {
     EXPECT_EQ(queued.shown[1], "reply-b Ok> ");
 
     const Relayed straddled = oracle(nul_chunk_at_16000, DestinationKind::file);
-    EXPECT_EQ(straddled.files, std::vector<std::string>{std::string(16000, 'a') +
-                                                        std::string(100, 'c')});
+    EXPECT_EQ(straddled.files,
+              std::vector<std::string>{std::string(16000, 'a') + std::string(100, 'c')});
 
     const Relayed next = oracle(next_reply_started, DestinationKind::file);
-    EXPECT_EQ(next.files, (std::vector<std::string>{a498, std::string(298, 'n') + "Ok" +
-                                                              std::string(398, 'm')}));
+    EXPECT_EQ(next.files, (std::vector<std::string>{
+                              a498, std::string(298, 'n') + "Ok" + std::string(398, 'm')}));
 }
 
 TEST(Oracle, ReadsTheReplyRulesAsTheConversationHasThem) {
@@ -196,10 +192,9 @@ private:
     unsigned below(std::size_t n) { return static_cast<unsigned>(random_() % n); }
 
     std::string piece() {
-        static const std::string pieces[] = {"Ok",  "O",          "k",      nul(),
-                                             "Syntax error",      "Syntax", " error",
-                                             "Syn", "tax error",  "\n",     "x",
-                                             "abc Ok"};
+        static const std::string pieces[] = {"Ok",           "O",      "k",      nul(),
+                                             "Syntax error", "Syntax", " error", "Syn",
+                                             "tax error",    "\n",     "x",      "abc Ok"};
         const char fill = "pqO"[below(3)];
         switch (below(12)) {
             case 0:
@@ -261,7 +256,8 @@ TEST(ReadAheadAndRelay, ASkippedReplyEndsWhereItWouldHaveEnded) {
                 const std::string whole =
                     kind == DestinationKind::file
                         ? shown.files[reply]
-                        : shown.shown[reply].substr(0, shown.shown[reply].size() - end.prompt.size());
+                        : shown.shown[reply].substr(0,
+                                                    shown.shown[reply].size() - end.prompt.size());
                 // The prompt is the oracle's too: all of it on a file's
                 // console, the end of what the console shows otherwise.
                 const std::string& console = shown.shown[reply];

@@ -101,7 +101,8 @@ TEST_P(ReplyRelayChunks, ToAFile) {
     EXPECT_EQ(prompt_of(relay), c.prompt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReplyRelayChunks, ::testing::ValuesIn(cases), testing_support::row_name<Case>);
+INSTANTIATE_TEST_SUITE_P(Cases, ReplyRelayChunks, ::testing::ValuesIn(cases),
+                         testing_support::row_name<Case>);
 
 TEST(ReplyRelay, AbandonedReplyKeepsAHeldO) {
     std::ostringstream file;

@@ -56,7 +56,8 @@ TEST_P(StatusFitted, IntoTheRow) {
     EXPECT_EQ(client::fitted(GetParam().status, GetParam().width), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(StatusLine, StatusFitted, ::testing::ValuesIn(fit_cases), testing_support::row_name<FitCase>);
+INSTANTIATE_TEST_SUITE_P(StatusLine, StatusFitted, ::testing::ValuesIn(fit_cases),
+                         testing_support::row_name<FitCase>);
 
 // A terminal whose width and place the test sets.
 struct FakeTerminal {
