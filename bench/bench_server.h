@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/loopback_listener.h"
+#include "tools/loopback/loopback_listener.h"
 
 #include <thread>
 #include <vector>
@@ -23,7 +23,7 @@ private:
     void serve();
     void converse(net::socket_handle peer);
 
-    net::LoopbackListener listener_;
+    tools::LoopbackListener listener_;
     std::vector<char> text_ = std::vector<char>(65536);
     std::thread thread_;
 };

@@ -5,8 +5,8 @@
 //   history_bench PROBE DIR [history]...
 // BENCH_ROUNDS (21) sets the rounds of each figure.
 #include "bench/rounds.h"
-#include "client/terminal/history_file.h"
-#include "support/history_sessions.h"
+#include "terminal/history_file.h"
+#include "tools/history-sessions/history_sessions.h"
 
 #include <unistd.h>
 
@@ -29,7 +29,7 @@ double median(const std::vector<double>& values) {
 // In the child: loads the history at `path` and prints the seconds it took.
 int load_once(const char* path) {
     const auto start = std::chrono::steady_clock::now();
-    client::HistoryFile history({path, false});
+    terminal::HistoryFile history({path, false});
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::printf("%.6f %zu\n", took.count(), history.lines().size());
     return 0;
@@ -107,11 +107,11 @@ void load_figures(const Tools& t, int rounds) {
 }
 
 void sessions_figure(const std::string& dir, int rounds) {
-    const testing_support::SessionsPlan plan;
+    const history_sessions::SessionsPlan plan;
     std::vector<double> lost, warned;
     std::size_t typed = 0, misplaced = 0;
     for (int round = 0; round < rounds; ++round) {
-        const testing_support::SessionsOutcome outcome = testing_support::run_sessions(dir, plan);
+        const history_sessions::SessionsOutcome outcome = history_sessions::run_sessions(dir, plan);
         if (!outcome.fault.empty())
             std::printf("round %d: %s\n", round, outcome.fault.c_str());
         lost.push_back(static_cast<double>(outcome.lines.lost));

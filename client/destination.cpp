@@ -3,8 +3,9 @@
 #include "client/file_buffer.h"
 #include "client/messages.h"
 #include "client/redirection.h"
-#include "client/terminal/status_line.h"
 #include "os/files.h"
+#include "terminal/messages.h"
+#include "terminal/status_line.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -27,18 +28,19 @@ Destination::Destination(const std::string& name, std::ostream& console, bool at
     // A name typed at the console is in the console's encoding.
     std::FILE* file = os::open_for_writing(name, at_terminal);
     if (!file) {
-        problem_ =
-            messages::about_file(messages::could_not_open_file, name, messages::reason_for(errno));
+        problem_ = terminal::messages::about_file(messages::could_not_open_file, name,
+                                                  os::error_text(errno));
         return;
     }
     file_ = std::make_unique<FileStream>(file);
     name_ = name;
     if (at_terminal) {
-        status_line_ = std::make_unique<StatusLine>(console_, StatusLine::Terminal::console(),
-                                                    std::chrono::seconds(1));
+        status_line_ = std::make_unique<terminal::StatusLine>(
+            console_, terminal::StatusLine::Terminal::console(), std::chrono::seconds(1));
         file_->buffer.on_written([this](std::uint64_t bytes) {
-            status_line_->update(
-                [this, bytes](double seconds) { return file_status(name_, bytes, seconds); });
+            status_line_->update([this, bytes](double seconds) {
+                return terminal::file_status(name_, bytes, seconds);
+            });
         });
     }
 }
@@ -66,8 +68,8 @@ std::string Destination::finish() {
     file_.reset();
     erase_status_line();
     if (error)
-        problem_ = messages::about_file(messages::could_not_write_file, name_,
-                                        messages::reason_for(error));
+        problem_ = terminal::messages::about_file(messages::could_not_write_file, name_,
+                                                  os::error_text(error));
     return problem_;
 }
 

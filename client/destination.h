@@ -6,10 +6,13 @@
 #include <memory>
 #include <string>
 
+namespace terminal {
+class StatusLine;
+}
+
 namespace client {
 
 class FileStream;
-class StatusLine;
 
 // Where one command's reply goes: the console, or a file that the
 // destination opens (created or emptied) and closes again. A file that
@@ -48,7 +51,7 @@ private:
     std::string problem_;
     // Declared before the file, whose buffer reports its writes to it: the
     // file goes first, and what it writes last still finds the status line.
-    std::unique_ptr<StatusLine> status_line_;
+    std::unique_ptr<terminal::StatusLine> status_line_;
     std::unique_ptr<FileStream> file_;
 };
 

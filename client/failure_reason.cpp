@@ -1,9 +1,9 @@
 #include "client/failure_reason.h"
 
 #include "client/messages.h"
+#include "net/client_socket.h"
 #include "net/socket_error_text.h"
 #include "net/socket_platform.h"
-#include "net/texts.h"
 
 namespace client {
 namespace {
@@ -19,9 +19,9 @@ std::string failure_reason(const net::SocketException& failure, int port) {
     const std::string address = std::string(messages::server_address) + ':' + std::to_string(port);
     const std::string why = in_brackets(failure.error());
     const std::string what = failure.description();
-    if (what == texts::could_not_create_socket)
+    if (what == net::could_not_create_socket)
         return std::string(messages::no_socket) + why;
-    if (what == texts::could_not_connect) {
+    if (what == net::could_not_connect) {
         if (failure.error() == net::error_refused)
             return std::string(messages::nothing_accepts_at) + address + why;
         return std::string(messages::could_not_connect_to) + address + why;

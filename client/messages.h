@@ -1,11 +1,27 @@
-// The client's own texts, byte for byte: its hint lines, its usage line and
-// help, and its messages.
+// The client's own texts, byte for byte: the prompts, the words it acts on,
+// its hint lines, its usage line and help, and its messages. The reply's
+// end markers are the protocol's (net/protocol.h), the terminal's own
+// texts are in terminal/messages.h.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace messages {
+
+// What the console shows where a reply has ended. After a closing "Ok" the
+// client adds "> ", so that the "Ok" and it read as the prompt "Ok> ".
+constexpr std::string_view ok_prompt = "Ok> ";
+constexpr std::string_view syntax_error_prompt = "\nOk> ";
+
+// The lines typed that the client itself acts on.
+constexpr std::string_view quit = "quit";
+constexpr std::string_view terminate = "terminate";
+
+// "status == -1  errno == N in Socket::recv": a receive that failed.
+inline std::string receive_error_line(int error) {
+    return "status == -1  errno == " + std::to_string(error) + " in Socket::recv\n";
+}
 
 constexpr std::string_view hints =
     "Use decimal or C hex notation for input (0x2a)\n"
@@ -74,28 +90,11 @@ constexpr std::string_view broke = " broke";
 constexpr std::string_view could_not_open_file = "Could not open file";
 constexpr std::string_view could_not_write_file = "Could not write file";
 
-// At a terminal, from a build without the line editor.
-constexpr std::string_view line_editing_off =
-    "(line editing is off: this build has no libedit; install libedit-dev and build again)\n";
-
-// The same for the line editor's history file, at a terminal.
-constexpr std::string_view could_not_read_history = "Could not read history file";
-constexpr std::string_view could_not_write_history = "Could not write history file";
-// The reason when the history file is a FIFO, a device or the like.
-constexpr std::string_view not_a_regular_file = "Not a regular file";
-
-// At a terminal, Ctrl-C during a reply: the status line while the rest of
-// it is read without being shown, then the line that says so, and for a
-// file 'Incomplete file "NAME": the rest of the reply was skipped (AMOUNT)'.
-constexpr std::string_view skipping_reply = "Skipping the rest of the reply";
-constexpr std::string_view again_to_quit = "Ctrl-C again quits";
+// At a terminal, Ctrl-C during a reply: once the rest of it has been read
+// without being shown, the line that says so, and for a file 'Incomplete file "NAME": the rest of
+// the reply was skipped (AMOUNT)'.
 constexpr std::string_view reply_skipped = "The rest of the reply was skipped";
 constexpr std::string_view incomplete_file = "Incomplete file";
 constexpr std::string_view rest_skipped = "the rest of the reply was skipped";
-
-// 'WHAT "NAME": REASON', as every message about a file reads.
-std::string about_file(std::string_view what, const std::string& name, std::string_view reason);
-// The system's reason for the error number `error` ("unknown error" for 0).
-std::string reason_for(int error);
 
 }  // namespace messages

@@ -1,8 +1,8 @@
 #include "client/port_argument.h"
 
 #include "client/messages.h"
-#include "client/terminal/text.h"
 #include "net/char_class.h"
+#include "terminal/display_text.h"
 
 namespace client {
 namespace {
@@ -44,8 +44,8 @@ PortArgument read_port(std::string_view text) {
 }
 
 std::string port_problem_line(std::string_view text, PortArgument::Problem problem) {
-    const std::string_view start = fit_cells(text, shown_cells);
-    std::string shown = visible(start);
+    const std::string_view start = terminal::fit_cells(text, shown_cells);
+    std::string shown = terminal::visible(start);
     if (start.size() < text.size())
         shown += "...";
     std::string line(messages::not_a_port);

@@ -2,16 +2,17 @@
 
 #include "client/failure_reason.h"
 #include "client/file_buffer.h"
-#include "client/line_reader.h"
 #include "client/messages.h"
 #include "client/port_argument.h"
 #include "client/prompt_loop.h"
-#include "client/terminal/line_editor.h"
-#include "client/terminal/reply_interrupt.h"
+#include "client/redirection.h"
+#include "client/stream_line_reader.h"
 #include "net/client_socket.h"
 #include "net/socket_library.h"
 #include "os/console.h"
 #include "os/files.h"
+#include "terminal/line_editor.h"
+#include "terminal/reply_interrupt.h"
 
 #include <cstdio>
 #include <iostream>
@@ -103,7 +104,8 @@ int run(int argc, char** argv) {
     bool interrupted = false;
     try {
         net::ClientSocket server(std::string(messages::server_host), port.port);
-        std::unique_ptr<LineReader> editor = make_line_editor(std::cout);
+        std::unique_ptr<terminal::LineReader> editor =
+            terminal::make_line_editor(std::cout, {messages::ok_prompt, destination_start});
         StreamLineReader plain(std::cin, std::cout);
         PromptLoop loop(server, editor ? *editor : plain, std::cout, os::at_terminal());
         if (const auto lost = loop.run())
@@ -115,7 +117,7 @@ int run(int argc, char** argv) {
     // A second Ctrl-C during a reply, once the terminal has been given back.
     if (interrupted) {
         std::cout.flush();
-        end_as_interrupted();
+        terminal::end_as_interrupted();
     }
     // A console that could not be written makes a failed run, as it does
     // for any command-line tool.

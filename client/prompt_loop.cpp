@@ -1,14 +1,14 @@
 #include "client/prompt_loop.h"
 
 #include "client/destination.h"
-#include "client/line_reader.h"
 #include "client/messages.h"
 #include "client/redirection.h"
 #include "client/reply_relay.h"
-#include "client/terminal/reply_interrupt.h"
-#include "client/terminal/status_line.h"
 #include "net/client_socket.h"
-#include "net/texts.h"
+#include "terminal/line_reader.h"
+#include "terminal/messages.h"
+#include "terminal/reply_interrupt.h"
+#include "terminal/status_line.h"
 
 #include <ostream>
 
@@ -40,32 +40,33 @@ private:
 // Ctrl-C caught for as long as it lives, at a terminal.
 class CatchingInterrupts {
 public:
-    CatchingInterrupts(std::unique_ptr<ReplyInterrupt>& slot, bool at_terminal) : slot_(slot) {
+    CatchingInterrupts(std::unique_ptr<terminal::ReplyInterrupt>& slot, bool at_terminal)
+        : slot_(slot) {
         if (at_terminal)
-            slot_ = catch_reply_interrupts();
+            slot_ = terminal::catch_reply_interrupts();
     }
     ~CatchingInterrupts() { slot_.reset(); }
     CatchingInterrupts(const CatchingInterrupts&) = delete;
     CatchingInterrupts& operator=(const CatchingInterrupts&) = delete;
 
 private:
-    std::unique_ptr<ReplyInterrupt>& slot_;
+    std::unique_ptr<terminal::ReplyInterrupt>& slot_;
 };
 
 // "The rest of the reply was skipped (12.3 MiB)", and for a file
 // 'Incomplete file "NAME": the rest of the reply was skipped (12.3 MiB)'.
 std::string skipped_message(const ReplyRelay& relay, const Destination& destination) {
-    const std::string amount = " (" + amount_of(relay.skipped()) + ")";
+    const std::string amount = " (" + terminal::amount_of(relay.skipped()) + ")";
     if (destination.kind() == DestinationKind::console)
         return std::string(messages::reply_skipped) + amount;
-    return messages::about_file(messages::incomplete_file, destination.name(),
-                                std::string(messages::rest_skipped) + amount);
+    return terminal::messages::about_file(messages::incomplete_file, destination.name(),
+                                          std::string(messages::rest_skipped) + amount);
 }
 
 }  // namespace
 
-PromptLoop::PromptLoop(net::ClientSocket& server, LineReader& reader, std::ostream& console,
-                       bool at_terminal)
+PromptLoop::PromptLoop(net::ClientSocket& server, terminal::LineReader& reader,
+                       std::ostream& console, bool at_terminal)
     : server_(server), reader_(reader), console_(console), at_terminal_(at_terminal) {
     // What the reply has brought so far must be on screen, and in its file,
     // whenever we wait: a client killed then leaves every byte that came.
@@ -82,8 +83,9 @@ bool PromptLoop::wait_for_server(net::socket_handle server) {
         return true;
     for (;;) {
         if (skipping_line_)
-            skipping_line_->update([this](double) { return skipping_status(relay_->skipped()); });
-        if (interrupt_->wait(server) == ReplyInterrupt::Wake::server)
+            skipping_line_->update(
+                [this](double) { return terminal::skipping_status(relay_->skipped()); });
+        if (interrupt_->wait(server) == terminal::ReplyInterrupt::Wake::server)
             return true;
         if (relay_->skipping())
             return false;  // Ctrl-C again: the client is to end
@@ -97,8 +99,9 @@ void PromptLoop::start_skipping() {
     // The status line takes a row of its own, below what was shown.
     if (relay_->kind() == DestinationKind::console && !relay_->at_row_start())
         console_ << '\n';
-    skipping_line_ = std::make_unique<StatusLine>(console_, StatusLine::Terminal::console(),
-                                                  StatusLine::Clock::duration::zero());
+    skipping_line_ =
+        std::make_unique<terminal::StatusLine>(console_, terminal::StatusLine::Terminal::console(),
+                                               terminal::StatusLine::Clock::duration::zero());
 }
 
 void PromptLoop::bring_out_reply() {
@@ -117,7 +120,7 @@ void PromptLoop::make_room_for_message() {
 
 std::optional<net::SocketException> PromptLoop::run() {
     // The end of input ends the run as "quit" does.
-    for (std::string_view prompt = texts::ok_prompt;
+    for (std::string_view prompt = messages::ok_prompt;
          !prompt.empty() && reader_.read_line(prompt, line_);)
         prompt = handle(line_);
     return std::move(lost_);
@@ -125,16 +128,16 @@ std::optional<net::SocketException> PromptLoop::run() {
 
 std::string_view PromptLoop::handle(const std::string& line) {
     const Redirection typed = split_redirection(line);
-    if (typed.command == texts::quit)
+    if (typed.command == messages::quit)
         return {};
     if (typed.command.empty())
-        return texts::ok_prompt;
+        return messages::ok_prompt;
     // Opened before the command goes out, as a shell does: a file that
     // cannot be had is reported and nothing is sent.
     Destination destination(typed.destination, console_, at_terminal_);
     if (!destination.ready()) {
         console_ << destination.problem() << '\n';
-        return texts::ok_prompt;
+        return messages::ok_prompt;
     }
     // A Ctrl-C from here on skips the reply, even one typed before it comes.
     CatchingInterrupts catching(interrupt_, at_terminal_);
@@ -160,9 +163,9 @@ std::string_view PromptLoop::handle(const std::string& line) {
         console_ << problem << '\n';
     if (!skipped.empty()) {
         console_ << skipped << '\n';
-        prompt = texts::ok_prompt;
+        prompt = messages::ok_prompt;
     }
-    if (typed.command != texts::terminate)
+    if (typed.command != messages::terminate)
         return prompt;
     console_ << prompt;  // the reply's end shows as always; no line is read
     return {};
@@ -174,7 +177,7 @@ ReplyEnd PromptLoop::relay_into(Destination& destination, ReplyRelay& relay) {
     if (end.lost) {
         make_room_for_message();
         if (end.lost->error() != 0)
-            console_ << texts::receive_error_line(end.lost->error());
+            console_ << messages::receive_error_line(end.lost->error());
         console_ << messages::receive_failed;
     }
     if (skipping_line_) {

@@ -13,13 +13,16 @@ namespace net {
 class ClientSocket;
 }
 
+namespace terminal {
+class LineReader;
+class ReplyInterrupt;
+class StatusLine;
+}  // namespace terminal
+
 namespace client {
 
-class LineReader;
 class Destination;
-class ReplyInterrupt;
 class ReplyRelay;
-class StatusLine;
 struct ReplyEnd;
 
 // The conversation: reads a line, sends it, shows the reply, until "quit",
@@ -34,7 +37,7 @@ class PromptLoop {
 public:
     // `at_terminal` (see os::at_terminal): a long reply into a file shows
     // a status line, and Ctrl-C during a reply skips the rest of it.
-    PromptLoop(net::ClientSocket& server, LineReader& reader, std::ostream& console,
+    PromptLoop(net::ClientSocket& server, terminal::LineReader& reader, std::ostream& console,
                bool at_terminal);
     ~PromptLoop();
 
@@ -64,15 +67,15 @@ private:
     void make_room_for_message();
 
     net::ClientSocket& server_;
-    LineReader& reader_;
+    terminal::LineReader& reader_;
     std::ostream& console_;
     const bool at_terminal_;
     std::string line_;
     Destination* destination_ = nullptr;  // while a reply is relayed
     ReplyRelay* relay_ = nullptr;         // the same
     // At a terminal, from before a command is sent until its reply has ended.
-    std::unique_ptr<ReplyInterrupt> interrupt_;
-    std::unique_ptr<StatusLine> skipping_line_;  // from a Ctrl-C to the reply's end
+    std::unique_ptr<terminal::ReplyInterrupt> interrupt_;
+    std::unique_ptr<terminal::StatusLine> skipping_line_;  // from a Ctrl-C to the reply's end
     std::optional<net::SocketException> lost_;
     bool interrupted_ = false;
 };

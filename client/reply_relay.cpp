@@ -1,6 +1,7 @@
 #include "client/reply_relay.h"
 
-#include "net/texts.h"
+#include "client/messages.h"
+#include "net/protocol.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,8 +10,8 @@
 namespace client {
 namespace {
 
-constexpr char ok_first = texts::ok.front();
-constexpr char ok_last = texts::ok.back();
+constexpr char ok_first = protocol::ok.front();
+constexpr char ok_last = protocol::ok.back();
 
 bool ends_with_ok(std::string_view chunk) {
     std::size_t n = chunk.size();
@@ -75,7 +76,7 @@ private:
 void ReplyRelay::follow_syntax_error(std::string_view chunk) {
     if (syntax_seen_ == std::string::npos)
         return;
-    if (texts::syntax_error.compare(syntax_seen_, chunk.size(), chunk) == 0)
+    if (protocol::syntax_error.compare(syntax_seen_, chunk.size(), chunk) == 0)
         syntax_seen_ += chunk.size();
     else
         syntax_seen_ = std::string::npos;
@@ -103,7 +104,7 @@ ReplyRelay::Output ReplyRelay::step(std::string_view chunk) {
     if (after_o_) {
         after_o_ = false;
         if (chunk.size() == 1 && chunk[0] == ok_last) {
-            prompt_ = holds_back_o() ? texts::ok_prompt : texts::ok_prompt.substr(1);
+            prompt_ = holds_back_o() ? messages::ok_prompt : messages::ok_prompt.substr(1);
             return out;
         }
         out.held_o = holds_back_o();
@@ -112,13 +113,13 @@ ReplyRelay::Output ReplyRelay::step(std::string_view chunk) {
 
     if (ends_with_ok(chunk)) {
         out.text = chunk.size() - 2;
-        prompt_ = texts::ok_prompt;
+        prompt_ = messages::ok_prompt;
         return out;
     }
     after_o_ = chunk.back() == ok_first;
     out.text = chunk.size() - (after_o_ && holds_back_o());
-    if (chunk == texts::syntax_error || syntax_seen_ == texts::syntax_error.size())
-        prompt_ = texts::syntax_error_prompt;
+    if (chunk == protocol::syntax_error || syntax_seen_ == protocol::syntax_error.size())
+        prompt_ = messages::syntax_error_prompt;
     return out;
 }
 

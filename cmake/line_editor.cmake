@@ -1,6 +1,6 @@
 # The line editor at a terminal: libedit where pkg-config finds it (Debian:
 # libedit-dev), plain reading otherwise. Sets LIBEDIT_FOUND, and makes the
-# target line_editor_library to link (client/terminal picks its sources).
+# target line_editor_library to link (terminal/ picks its sources).
 #
 # With LINK_LINE_EDITOR_STATICALLY (on in Release builds), libedit and the
 # libraries it needs are linked in from their static archives where all of

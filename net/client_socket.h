@@ -9,6 +9,12 @@
 
 namespace net {
 
+// The sentences a ClientSocket's SocketException carries.
+constexpr std::string_view could_not_create_socket = "Could not create client socket.";
+constexpr std::string_view could_not_connect = "Could not bind to port.";
+constexpr std::string_view could_not_write_socket = "Could not write to socket.";
+constexpr std::string_view could_not_read_socket = "Could not read from socket.";
+
 // A connected socket: the constructor connects or throws, and the two
 // operators throw SocketException on failure, with the system's reason.
 class ClientSocket : private Socket {

@@ -8,7 +8,6 @@
 #include "support/terminal.h"
 
 #include "client/messages.h"
-#include "net/texts.h"
 
 #include <gtest/gtest.h>
 

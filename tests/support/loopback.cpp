@@ -117,7 +117,7 @@ Connection Listener::accept(Millis limit) {
     return Connection(std::move(fd));
 }
 
-ClosedPort::ClosedPort() : fd_(net::bind_loopback(0, port_)) {
+ClosedPort::ClosedPort() : fd_(tools::bind_loopback(0, port_)) {
     if (fd_.get() < 0)
         throw std::runtime_error("cannot bind on loopback");
 }

@@ -2,8 +2,8 @@
 // side of one accepted connection. Every wait has a hard limit.
 #pragma once
 
-#include "net/loopback_listener.h"
 #include "os/owned.h"
+#include "tools/loopback/loopback_listener.h"
 
 #include <chrono>
 #include <string>
@@ -53,7 +53,7 @@ public:
     Connection accept(Millis limit = hard_limit);
 
 private:
-    net::LoopbackListener listener_;
+    tools::LoopbackListener listener_;
 };
 
 // A loopback port on which nothing listens, held bound for the object's

@@ -1,5 +1,5 @@
 // Text in the Windows code pages the console types in (Windows only).
-#include "client/terminal/code_page_windows.h"
+#include "terminal/code_page_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 namespace {
 
-using client::decoded;
-using client::encoded;
+using terminal::decoded;
+using terminal::encoded;
 
 TEST(CodePage, CharactersComeAndGoInEachCodePage) {
     EXPECT_EQ(encoded(U"caf\u00e9", CP_UTF8), "caf\xc3\xa9");
@@ -34,15 +34,15 @@ TEST(CodePage, BytesThatAreNoCharacterBecomeTheReplacement) {
     EXPECT_TRUE(decoded("\xe6\x97", CP_UTF8) == U"\uFFFD\uFFFD") << "a character cut short";
     EXPECT_TRUE(decoded("\xc0\x80", CP_UTF8) == U"\uFFFD\uFFFD") << "an overlong form";
     std::size_t length = 0;
-    EXPECT_FALSE(client::first_character("\xed\xa0\x80", CP_UTF8, length).has_value())
+    EXPECT_FALSE(terminal::first_character("\xed\xa0\x80", CP_UTF8, length).has_value())
         << "a surrogate's own form";
     EXPECT_EQ(length, 1u);
 }
 
 TEST(CodePage, PairsOfUtf16AreOneCharacter) {
-    EXPECT_TRUE(client::from_utf16(L"a\xd83d\xde00") == U"a\U0001F600");
-    EXPECT_TRUE(client::to_utf16(U"\U0001F600") == L"\xd83d\xde00");
-    EXPECT_TRUE(client::from_utf16(L"\xd83d") == U"\uFFFD") << "half a pair";
+    EXPECT_TRUE(terminal::from_utf16(L"a\xd83d\xde00") == U"a\U0001F600");
+    EXPECT_TRUE(terminal::to_utf16(U"\U0001F600") == L"\xd83d\xde00");
+    EXPECT_TRUE(terminal::from_utf16(L"\xd83d") == U"\uFFFD") << "half a pair";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The Windows console's key events as the editor reads them (Windows only).
-#include "client/terminal/console_keys_windows.h"
 #include "support/row_names.h"
+#include "terminal/console_keys_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 
 namespace {
 
-using client::Key;
-using client::Typed;
-using Kind = client::Typed::Kind;
+using terminal::Key;
+using terminal::Typed;
+using Kind = terminal::Typed::Kind;
 
 struct Case {
     const char* label;
@@ -36,7 +36,7 @@ TEST_P(ConsoleKeys, AreWhatTheEditorReads) {
     event.wVirtualKeyCode = c.vk;
     event.uChar.UnicodeChar = c.character;
     event.dwControlKeyState = c.state;
-    const Typed typed = client::typed_key(event);
+    const Typed typed = terminal::typed_key(event);
     ASSERT_EQ(typed.kind, c.kind);
     if (c.kind == Kind::key) {
         EXPECT_EQ(typed.key, c.key);
@@ -45,7 +45,7 @@ TEST_P(ConsoleKeys, AreWhatTheEditorReads) {
         EXPECT_EQ(typed.character, static_cast<char32_t>(c.typed));
     }
     event.bKeyDown = FALSE;
-    EXPECT_EQ(client::typed_key(event).kind, Kind::nothing) << "a key let go is nothing";
+    EXPECT_EQ(terminal::typed_key(event).kind, Kind::nothing) << "a key let go is nothing";
 }
 
 const Case cases[] = {

@@ -1,5 +1,6 @@
-#include "client/terminal/file_completion.h"
-#include "client/terminal/columns.h"
+#include "terminal/file_completion.h"
+#include "client/redirection.h"
+#include "terminal/columns.h"
 
 #include <gtest/gtest.h>
 
@@ -58,22 +59,23 @@ TEST_F(FileCompletion, TabCompletesNamesAfterTheMarkOnly) {
         {"a second > is part of the name", "x > a > b", false, "", {}},
     };
     for (const auto& c : cases) {
-        client::Completion got = client::complete_at_tab(c.line, c.listing);
+        terminal::Completion got =
+            terminal::complete_at_tab(c.line, client::destination_start(c.line), c.listing);
         EXPECT_EQ(got.insert, c.insert) << c.label;
         EXPECT_EQ(got.choices, c.choices) << c.label;
     }
 }
 
 TEST_F(FileCompletion, EverythingButHiddenNamesForAnEmptyStart) {
-    client::Completion got = client::complete_at_tab("x > ", true);
+    terminal::Completion got = terminal::complete_at_tab("x > ", 4, true);
     EXPECT_TRUE(got.several);
     EXPECT_EQ(got.choices,
               (std::vector<std::string>{"alpha.txt", "alpine.log", "beta.txt", "logs/"}));
 }
 
 TEST(Columns, ChoicesFillRowsAcrossTheWidth) {
-    EXPECT_EQ(client::in_columns({"a", "bb", "ccc", "d"}, 12), "a    bb\nccc  d\n");
-    EXPECT_EQ(client::in_columns({"long-name"}, 4), "long-name\n");
+    EXPECT_EQ(terminal::in_columns({"a", "bb", "ccc", "d"}, 12), "a    bb\nccc  d\n");
+    EXPECT_EQ(terminal::in_columns({"long-name"}, 4), "long-name\n");
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The history on POSIX files: modes, links, FIFOs and devices, limits the
 // system sets, folders the user cannot write, and many processes at once.
-#include "client/terminal/history_file.h"
+#include "terminal/history_file.h"
 #include "os/locked_file.h"
 #include "support/conversation.h"
 #include "support/file_text.h"
-#include "support/history_sessions.h"
 #include "support/row_names.h"
+#include "tools/history-sessions/history_sessions.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@
 
 namespace {
 
-using client::HistoryFile;
-using client::HistoryLocation;
+using terminal::HistoryFile;
+using terminal::HistoryLocation;
 using testing_support::holds;
 using testing_support::lines_of;
 using testing_support::mode_of;
@@ -174,8 +174,8 @@ TEST(HistoryFile, TheWarningShowsTheNameAsData) {
 // failure or loses a line.
 TEST(HistoryFile, SessionsStartingWhileOthersTypeLoseNoLine) {
     TempDir dir;
-    const testing_support::SessionsOutcome outcome =
-        testing_support::run_sessions(dir.path(), testing_support::SessionsPlan{});
+    const history_sessions::SessionsOutcome outcome =
+        history_sessions::run_sessions(dir.path(), history_sessions::SessionsPlan{});
     EXPECT_EQ(outcome.fault, "");
     EXPECT_EQ(outcome.warned, 0);
     EXPECT_EQ(outcome.lines.lost, 0u) << "of " << outcome.lines.typed;

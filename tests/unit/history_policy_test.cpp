@@ -1,13 +1,13 @@
 // The history's rules on real files, on every platform: where it lives,
 // which lines it keeps, what a start reads of a file, how a failure is
 // told, and what sessions sharing the file keep of each other's lines.
-#include "client/terminal/history_file.h"
 #include "os/environment.h"
 #include "os/locked_file.h"
 #include "support/file_text.h"
 #include "support/numbered_lines.h"
 #include "support/row_names.h"
 #include "support/scratch_folder.h"
+#include "terminal/history_file.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,8 @@
 
 namespace {
 
-using client::HistoryFile;
-using client::HistoryLocation;
+using terminal::HistoryFile;
+using terminal::HistoryLocation;
 using testing_support::holds;
 using testing_support::lines_of;
 using testing_support::numbered;
@@ -94,8 +94,8 @@ class HistoryPlace : public ::testing::TestWithParam<Place> {};
 TEST_P(HistoryPlace, IsChosenThenThePlatformsOwn) {
     const Place& c = GetParam();
     const HistoryLocation got = c.windows_rule
-                                    ? client::history_location_in_app_data(c.chosen, c.home)
-                                    : client::history_location(c.chosen, c.home, c.home_too);
+                                    ? terminal::history_location_in_app_data(c.chosen, c.home)
+                                    : terminal::history_location(c.chosen, c.home, c.home_too);
     EXPECT_EQ(got.path, c.path);
     EXPECT_EQ(got.make_folders, c.make_folders);
 }
@@ -142,7 +142,7 @@ TEST(HistoryPlace, TheDefaultFoldersAreMadeWhereMissing) {
 #endif
     Setting chosen("CONSOLE_CLIENT_HISTORY", nullptr);
     Setting home(base, dir.path().c_str());
-    const HistoryLocation location = client::history_location_from_environment();
+    const HistoryLocation location = terminal::history_location_from_environment();
     EXPECT_EQ(location.path, want);
     {
         HistoryFile history(location);
@@ -151,7 +151,7 @@ TEST(HistoryPlace, TheDefaultFoldersAreMadeWhereMissing) {
     }
     EXPECT_EQ(dir.read("console-client/history"), "help\n");
     Setting none("CONSOLE_CLIENT_HISTORY", "");
-    EXPECT_EQ(client::history_location_from_environment().path, "") << "empty: nowhere";
+    EXPECT_EQ(terminal::history_location_from_environment().path, "") << "empty: nowhere";
 }
 
 // --- which lines it keeps ---

@@ -1,6 +1,6 @@
 // The history search without a terminal: what each key does to the line
 // shown, the cursor and the prompt.
-#include "client/terminal/history_search.h"
+#include "terminal/history_search.h"
 #include "support/row_names.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 
 namespace {
 
-using client::HistorySearch;
-using client::Key;
+using terminal::HistorySearch;
+using terminal::Key;
 using State = HistorySearch::State;
 // A character typed, or a key pressed.
 using Input = std::variant<std::string, Key>;

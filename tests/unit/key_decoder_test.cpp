@@ -1,4 +1,4 @@
-#include "client/terminal/key_decoder.h"
+#include "terminal/key_decoder.h"
 #include "support/row_names.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +7,11 @@
 
 namespace {
 
-using client::form_of;
-using client::Key;
+using terminal::form_of;
+using terminal::Key;
 
 std::string decoded(const std::string& typed) {
-    client::KeyDecoder decoder;
+    terminal::KeyDecoder decoder;
     std::string out;
     for (char byte : typed)
         decoder.feed(static_cast<unsigned char>(byte), out);
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(KeyDecoder, KeysTyped, ::testing::ValuesIn(cases),
                          testing_support::row_name<Case>);
 
 TEST(KeyDecoder, ASequenceSplitAcrossReadsIsWholeOnceComplete) {
-    client::KeyDecoder decoder;
+    terminal::KeyDecoder decoder;
     std::string out;
     for (char byte : std::string("\x1b[1;5"))
         decoder.feed(static_cast<unsigned char>(byte), out);
@@ -80,7 +80,7 @@ TEST(KeyDecoder, ASequenceSplitAcrossReadsIsWholeOnceComplete) {
 }
 
 TEST(KeyDecoder, AResetForgetsTheSequenceBegun) {
-    client::KeyDecoder decoder;
+    terminal::KeyDecoder decoder;
     std::string out;
     decoder.feed(0x1b, out);
     decoder.reset();
@@ -94,12 +94,12 @@ TEST(KeyDecoder, EveryFormIsToldBackAsItsKey) {
     for (int k = 0; k <= static_cast<int>(Key::escape); ++k) {
         const std::string form = form_of(static_cast<Key>(k));
         Key key = Key::up;
-        EXPECT_TRUE(client::key_of_form(std::u32string(form.begin(), form.end()), key)) << k;
+        EXPECT_TRUE(terminal::key_of_form(std::u32string(form.begin(), form.end()), key)) << k;
         EXPECT_EQ(static_cast<int>(key), k);
     }
     Key key;
-    EXPECT_FALSE(client::key_of_form(U"\x18z", key));
-    EXPECT_FALSE(client::key_of_form(U"ab", key));
+    EXPECT_FALSE(terminal::key_of_form(U"\x18z", key));
+    EXPECT_FALSE(terminal::key_of_form(U"ab", key));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The line being edited, without a console: what each key does to the
 // characters and the cursor, and the walk through the history.
-#include "client/terminal/line_model.h"
-#include "client/terminal/cell_width.h"
+#include "terminal/line_model.h"
 #include "support/row_names.h"
+#include "terminal/cell_width.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 namespace {
 
-using client::Edit;
-using client::LineModel;
+using terminal::Edit;
+using terminal::LineModel;
 
 // One thing typed: text, or a key's edit.
 struct Step {
@@ -111,9 +111,9 @@ TEST(LineModel, CellsCountWideCharactersTwiceAndMarksNever) {
     line.apply(Edit::left);
     line.apply(Edit::left);
     EXPECT_EQ(line.cells_before_cursor(), 3u);
-    EXPECT_EQ(client::cell_width(U'\U0001F600'), 2);
-    EXPECT_EQ(client::cell_width(U'\u200b'), 0);
-    EXPECT_EQ(client::cell_width(U'\u00e9'), 1);
+    EXPECT_EQ(terminal::cell_width(U'\U0001F600'), 2);
+    EXPECT_EQ(terminal::cell_width(U'\u200b'), 0);
+    EXPECT_EQ(terminal::cell_width(U'\u00e9'), 1);
 }
 
 TEST(LineModel, TheHistoryIsWalkedAndTheNewLineComesBack) {
@@ -169,9 +169,9 @@ TEST(LineModel, TheHistoryKeepsItsNewestLines) {
 }
 
 TEST(LineModel, KeysMapToTheirEdits) {
-    using client::edit_for;
-    using client::edit_for_control;
-    using client::Key;
+    using terminal::edit_for;
+    using terminal::edit_for_control;
+    using terminal::Key;
     EXPECT_EQ(edit_for(Key::word_left), Edit::word_left);
     EXPECT_EQ(edit_for(Key::up), Edit::older);
     EXPECT_EQ(edit_for(Key::delete_to_start), Edit::kill_to_start);

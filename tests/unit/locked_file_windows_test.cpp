@@ -2,13 +2,13 @@
 // the lock file that lets it be replaced, names that are no regular file,
 // and an append that fails part way. Its own main: run with
 // --type-history-lines it is one of the sessions that the tests start.
-#include "client/terminal/history_file.h"
 #include "os/files.h"
 #include "os/locked_file.h"
 #include "support/numbered_lines.h"
 #include "support/row_names.h"
 #include "support/scratch_folder.h"
-#include "support/session_lines.h"
+#include "terminal/history_file.h"
+#include "tools/history-sessions/session_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@
 
 namespace {
 
-using client::HistoryFile;
+using terminal::HistoryFile;
 using testing_support::numbered;
 using testing_support::ScratchFolder;
 using testing_support::test_name_of;
@@ -53,7 +53,7 @@ int type_history_lines(const std::string& path, int session, int count, DWORD pa
         return 2;
     ::CloseHandle(go);
     for (int i = 0; i < count; ++i)
-        history.append(testing_support::session_line(session, i));
+        history.append(history_sessions::session_line(session, i));
     return history.take_warning().empty() ? 0 : 1;
 }
 
@@ -140,8 +140,8 @@ TEST(WindowsHistory, TwoProcessesTypingAtOnceLoseNoLine) {
     EXPECT_EQ(second.status(), 0) << "the second session was told of a failure";
     ::CloseHandle(go);
 
-    const testing_support::SessionLines lines =
-        testing_support::tally_session_lines(dir.file("history"), 2, [](int) { return each; });
+    const history_sessions::SessionLines lines =
+        history_sessions::tally_session_lines(dir.file("history"), 2, [](int) { return each; });
     EXPECT_EQ(lines.lost, 0u) << "of " << lines.typed;
     EXPECT_EQ(lines.misplaced, 0u);
     EXPECT_EQ(dir.read("history").find("old "), std::string::npos) << "the trim was done";

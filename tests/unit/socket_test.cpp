@@ -2,9 +2,9 @@
 // queued at the receiver before it returns, so a test decides what a
 // receive finds waiting by what it has sent.
 #include "net/socket.h"
+#include "client/messages.h"
 #include "client/reply_relay.h"
 #include "net/client_socket.h"
-#include "net/texts.h"
 #include "support/loopback.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +102,7 @@ TEST(ClientSocket, RefusedConnectionThrowsWithItsReasonAndClosesTheHandle) {
     int before = open_descriptors();
     const net::SocketException e =
         thrown_by([&] { net::ClientSocket("localhost", nobody.port()); });
-    EXPECT_EQ(e.description(), texts::could_not_connect);
+    EXPECT_EQ(e.description(), net::could_not_connect);
     EXPECT_EQ(e.error(), ECONNREFUSED);
     EXPECT_EQ(open_descriptors(), before);
 }
@@ -110,7 +110,7 @@ TEST(ClientSocket, RefusedConnectionThrowsWithItsReasonAndClosesTheHandle) {
 TEST(ClientSocket, RejectedHostTextIsAConnectionFailure) {
     Listener listener;
     EXPECT_EQ(thrown_by([&] { net::ClientSocket("127.0.0.256", listener.port()); }).description(),
-              texts::could_not_connect);
+              net::could_not_connect);
 }
 
 // 1,234 bytes queued whole come out as the chunks that receives of 500
@@ -177,18 +177,18 @@ TEST_F(Connected, BytesReadAheadPastOkBeginTheNextReply) {
     server.send(first + second);
 
     std::ostringstream shown;
-    EXPECT_EQ(relay(shown).prompt, texts::ok_prompt);
+    EXPECT_EQ(relay(shown).prompt, messages::ok_prompt);
     EXPECT_EQ(shown.str(), first.substr(0, 498));
-    EXPECT_EQ(relay(shown).prompt, texts::ok_prompt);
+    EXPECT_EQ(relay(shown).prompt, messages::ok_prompt);
     EXPECT_EQ(shown.str(), second.substr(0, 700));
 
     // 300 bytes come with the end of a reply, the rest a moment later: the
     // next reply's first chunk is 500 bytes, not the 300 held. Held alone,
     // an "Ok" at byte 300 would end it; its real end is at byte 700.
     server.send(first + std::string(298, 'n') + "Ok");
-    EXPECT_EQ(relay(shown).prompt, texts::ok_prompt);
+    EXPECT_EQ(relay(shown).prompt, messages::ok_prompt);
     server.send(std::string(398, 'm') + "Ok");
-    EXPECT_EQ(relay(shown).prompt, texts::ok_prompt);
+    EXPECT_EQ(relay(shown).prompt, messages::ok_prompt);
     EXPECT_EQ(shown.str(), std::string(298, 'n') + "Ok" + std::string(398, 'm'));
 }
 
@@ -200,11 +200,11 @@ TEST_F(Connected, ReplyBeforeACloseIsRelayedWholeFirst) {
     server.close();
 
     std::ostringstream shown;
-    EXPECT_EQ(relay(shown).prompt, texts::ok_prompt);
+    EXPECT_EQ(relay(shown).prompt, messages::ok_prompt);
     EXPECT_EQ(shown.str(), reply.substr(0, 1498));
     const client::ReplyEnd end = relay(shown);
     ASSERT_TRUE(end.lost);
-    EXPECT_EQ(end.lost->description(), texts::could_not_read_socket);
+    EXPECT_EQ(end.lost->description(), net::could_not_read_socket);
     EXPECT_EQ(end.lost->error(), 0);
     EXPECT_EQ(shown.str(), "tail");
 }
@@ -218,7 +218,7 @@ TEST_F(Connected, AResetMetWhileToppingUpIsToldAfterTheBytesBeforeIt) {
     *client >> chunk;
     EXPECT_EQ(chunk, lettered(1300).substr(1000));
     const net::SocketException e = thrown_by([&] { *client >> chunk; });
-    EXPECT_EQ(e.description(), texts::could_not_read_socket);
+    EXPECT_EQ(e.description(), net::could_not_read_socket);
     EXPECT_EQ(e.error(), ECONNRESET);
 }
 
@@ -258,7 +258,7 @@ TEST_F(Connected, ALostConnectionThrowsItsReasonAndPrintsNothing) {
         testing::internal::CaptureStdout();
         const net::SocketException e = thrown_by([&] { *client >> chunk; });
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-        EXPECT_EQ(e.description(), texts::could_not_read_socket);
+        EXPECT_EQ(e.description(), net::could_not_read_socket);
         EXPECT_EQ(e.error(), loss.error);
         EXPECT_EQ(chunk, "");
     }
@@ -269,7 +269,7 @@ TEST_F(Connected, SendAfterPeerResetThrowsAndTheProcessLives) {
     server.reset();
     int failures = 0;
     for (int i = 0; i < 3; ++i)
-        if (thrown_by([&] { *client << "help"; }).description() == texts::could_not_write_socket)
+        if (thrown_by([&] { *client << "help"; }).description() == net::could_not_write_socket)
             ++failures;
     EXPECT_GE(failures, 2);
 }

@@ -1,4 +1,4 @@
-#include "client/terminal/status_line.h"
+#include "terminal/status_line.h"
 #include "support/row_names.h"
 
 #include <gtest/gtest.h>
@@ -8,20 +8,20 @@
 
 namespace {
 
-using client::Status;
-using client::StatusLine;
+using terminal::Status;
+using terminal::StatusLine;
 using Clock = StatusLine::Clock;
 using std::chrono::milliseconds;
 
 TEST(StatusLine, FiguresAreInBinaryUnitsAsTheDemoServerCountsThem) {
-    EXPECT_EQ(client::amount_of(1023), "1023 B");
-    EXPECT_EQ(client::amount_of(1024), "1.0 KiB");
-    EXPECT_EQ(client::amount_of(40u << 20), "40.0 MiB");
-    const Status file = client::file_status("dump.txt", 12'345'678, 2.0);
+    EXPECT_EQ(terminal::amount_of(1023), "1023 B");
+    EXPECT_EQ(terminal::amount_of(1024), "1.0 KiB");
+    EXPECT_EQ(terminal::amount_of(40u << 20), "40.0 MiB");
+    const Status file = terminal::file_status("dump.txt", 12'345'678, 2.0);
     EXPECT_EQ(file.name, "dump.txt");
     EXPECT_EQ(file.figures, "11.8 MiB, 5.9 MiB/s");
-    EXPECT_EQ(client::file_status("d", 3'000'000'000, 1.5).figures, "2.8 GiB, 1.9 GiB/s");
-    const Status skipping = client::skipping_status(1536);
+    EXPECT_EQ(terminal::file_status("d", 3'000'000'000, 1.5).figures, "2.8 GiB, 1.9 GiB/s");
+    const Status skipping = terminal::skipping_status(1536);
     EXPECT_EQ(skipping.name, "Skipping the rest of the reply");
     EXPECT_EQ(skipping.figures, "1.5 KiB (Ctrl-C again quits)");
 }
@@ -53,7 +53,7 @@ const FitCase fit_cases[] = {
 class StatusFitted : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(StatusFitted, IntoTheRow) {
-    EXPECT_EQ(client::fitted(GetParam().status, GetParam().width), GetParam().shown);
+    EXPECT_EQ(terminal::fitted(GetParam().status, GetParam().width), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(StatusLine, StatusFitted, ::testing::ValuesIn(fit_cases),
@@ -69,7 +69,7 @@ struct FakeTerminal {
 };
 
 StatusLine::Text file(std::uint64_t bytes) {
-    return [bytes](double seconds) { return client::file_status("f", bytes, seconds); };
+    return [bytes](double seconds) { return terminal::file_status("f", bytes, seconds); };
 }
 
 // Quiet for the first second, then at most five draws a second, each over

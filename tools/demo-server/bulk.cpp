@@ -1,6 +1,6 @@
 #include "bulk.h"
 
-#include "net/texts.h"
+#include "net/protocol.h"
 
 #include <cstring>
 #include <string_view>
@@ -29,7 +29,7 @@ std::string bulk_part(std::size_t index, std::size_t count) {
     for (std::size_t line = 0; line < lines_per_part; ++line)
         put_line(&part[line * bulk_line_size], first + line);
     if (index + 1 == count)
-        part += texts::ok;
+        part += protocol::ok;
     return part;
 }
 

@@ -7,6 +7,8 @@
 namespace demo {
 
 constexpr std::string_view program_name = "console-client-demo-server";
+// The command that stops the server.
+constexpr std::string_view terminate_word = "terminate";
 // "usage: NAME PORT   (0 picks a free port)"
 constexpr std::string_view usage_before_name = "usage: ";
 constexpr std::string_view usage_after_name = " PORT   (0 picks a free port)\n";

@@ -5,11 +5,11 @@
 #include "demo_texts.h"
 #include "memory.h"
 #include "net/char_class.h"
-#include "net/loopback_listener.h"
 #include "net/socket_error_text.h"
 #include "net/socket_library.h"
 #include "net/socket_platform.h"
 #include "session.h"
+#include "tools/loopback/loopback_listener.h"
 
 #include <chrono>
 #include <cstdio>
@@ -120,7 +120,7 @@ bool answered_option(const char* argument) {
 }
 
 // "NAME listening on 127.0.0.1:PORT", or what kept it from listening.
-void print_where(const net::LoopbackListener& listener, long port) {
+void print_where(const tools::LoopbackListener& listener, long port) {
     print(demo::program_name);
     if (listener.listening()) {
         print(demo::listening_on);
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     net::SocketLibrary library;
     if (!library.ready())
         return 1;
-    net::LoopbackListener listener(static_cast<int>(port));
+    tools::LoopbackListener listener(static_cast<int>(port));
     print_where(listener, port);
     if (!listener.listening())
         return 1;

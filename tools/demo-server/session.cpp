@@ -2,7 +2,7 @@
 
 #include "bulk.h"
 #include "demo_texts.h"
-#include "net/texts.h"
+#include "net/protocol.h"
 #include "numbers.h"
 
 #include <cstdio>
@@ -18,11 +18,11 @@ Reply text(std::string reply) {
 
 // A reply's text with its closing "Ok".
 std::string ended(std::string text) {
-    return text.append(texts::ok);
+    return text.append(protocol::ok);
 }
 
 Reply syntax_error() {
-    return text(std::string(texts::syntax_error));
+    return text(std::string(protocol::syntax_error));
 }
 
 std::vector<std::string> words_of(const std::string& command) {
@@ -57,7 +57,7 @@ Reply wait(std::uint32_t seconds) {
     std::vector<std::string> parts;
     for (std::uint32_t s = 1; s <= seconds; ++s)
         parts.push_back("waited " + std::to_string(s) + " s\n");
-    parts.back() += texts::ok;
+    parts.back() += protocol::ok;
     return Reply::of(std::move(parts), std::chrono::seconds(1));
 }
 
@@ -91,7 +91,7 @@ Reply Session::execute(const std::string& command) {
 
     if (verb == "help" && n.empty())
         return text(ended(std::string(commands)));
-    if (verb == texts::terminate && n.empty()) {
+    if (verb == demo::terminate_word && n.empty()) {
         Reply reply = text(ended("Server stopping\n"));
         reply.terminate = true;
         return reply;

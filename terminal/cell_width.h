@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace terminal {
+
+// The cells a character takes at a terminal or console that has no width
+// table of its own to ask (the Windows console): two for the wide
+// characters of East Asian scripts and emoji, none for a combining mark or
+// a zero-width one, one for every other printable character. Control
+// characters take none: they are never drawn.
+int cell_width(char32_t character);
+
+// The cells that `text` takes, character by character.
+std::size_t cells_of(std::u32string_view text);
+
+// Whether `character` is a control character (C0, DEL, C1) or no character
+// at all (a lone surrogate, beyond U+10FFFF).
+bool is_control(char32_t character);
+
+}  // namespace terminal

@@ -1,0 +1,14 @@
+#include "terminal/messages.h"
+
+namespace terminal::messages {
+
+std::string about_file(std::string_view what, const std::string& name, std::string_view reason) {
+    std::string text(what);
+    text += " \"";
+    text += name;
+    text += "\": ";
+    text += reason;
+    return text;
+}
+
+}  // namespace terminal::messages

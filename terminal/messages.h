@@ -1,0 +1,32 @@
+// The terminal's own texts, byte for byte: the history's warnings and the
+// status line of a reply being skipped. The conversation's are in
+// client/messages.h.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace terminal::messages {
+
+// The folder the history lives in, under the user's state folder.
+constexpr std::string_view history_folder = "console-client";
+
+// 'Could not write history file "NAME": REASON', and the same for a read.
+constexpr std::string_view could_not_read_history = "Could not read history file";
+constexpr std::string_view could_not_write_history = "Could not write history file";
+// The reason when the history file is a FIFO, a device or the like.
+constexpr std::string_view not_a_regular_file = "Not a regular file";
+
+// At a terminal, Ctrl-C during a reply: the status line while the rest of
+// it is read without being shown.
+constexpr std::string_view skipping_reply = "Skipping the rest of the reply";
+constexpr std::string_view again_to_quit = "Ctrl-C again quits";
+
+// At a terminal, from a build without the line editor.
+constexpr std::string_view line_editing_off =
+    "(line editing is off: this build has no libedit; install libedit-dev and build again)\n";
+
+// 'WHAT "NAME": REASON', as every message about a file reads.
+std::string about_file(std::string_view what, const std::string& name, std::string_view reason);
+
+}  // namespace terminal::messages

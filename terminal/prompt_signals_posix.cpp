@@ -1,0 +1,207 @@
+#include "terminal/prompt_signals_posix.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace terminal {
+namespace {
+
+// What the handlers need; set while a scope lives (there is one at a time).
+int terminal = -1;
+int wake_up = -1;  // the write end of the scope's pipe
+termios user_mode;
+volatile std::sig_atomic_t interrupted = 0, resumed = 0, resized = 0;
+// The client is about to stop: the SIGCONT that follows is a resume. One
+// sent to a client that never stopped changes nothing.
+volatile std::sig_atomic_t stopping = 0;
+
+// Told by wait(): noted, with a byte into the pipe that wait() watches, so
+// that none is missed between a look at the notes and the wait.
+const int told[] = {SIGINT, SIGCONT, SIGWINCH};
+// Acted on at once, in the handler: every signal whose default ends the
+// process, but Ctrl-C, which wait() tells.
+const int ending[] = {
+    SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE,
+    SIGXCPU,   SIGXFSZ, SIGSYS,  SIGTRAP, SIGABRT, SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+struct sigaction previous[NSIG];
+
+extern "C" void note(int signal) {
+    if (signal == SIGCONT) {
+        if (!stopping)
+            return;
+        stopping = 0;
+    }
+    (signal == SIGINT ? interrupted : signal == SIGCONT ? resumed : resized) = 1;
+    WakePipe::wake(wake_up);
+}
+
+// A fault (a bad address, say) comes again once the handler returns, and
+// meets the disposition from before; a signal sent is sent again.
+extern "C" void give_back_then_end(int signal, siginfo_t* info, void*) {
+    const int saved_errno = errno;
+    give_back_terminal(terminal, user_mode);
+    ::sigaction(signal, &previous[signal], nullptr);
+    if (info == nullptr || info->si_code <= 0)
+        ::raise(signal);  // taken once this handler returns
+    errno = saved_errno;
+}
+
+// Where no one could continue the client (a process group without a shell
+// over it: tmux's, script's, ssh -t's), the system throws the stop away;
+// then no SIGCONT is pending, and the line goes on as if Ctrl-Z had not
+// been typed, in the editor's mode.
+extern "C" void give_back_then_stop(int) {
+    const int saved_errno = errno;
+    termios editor_mode{};
+    const bool had_mode = ::tcgetattr(terminal, &editor_mode) == 0;
+    give_back_terminal(terminal, user_mode);
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    struct sigaction mine {};
+    ::sigaction(SIGTSTP, &stop, &mine);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, SIGTSTP);
+    stopping = 1;
+    ::raise(SIGTSTP);
+    ::pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);  // the client stops here
+    ::sigaction(SIGTSTP, &mine, nullptr);  // SIGCONT, which woke the client, is noted
+    sigset_t pending;
+    sigpending(&pending);
+    if (sigismember(&pending, SIGCONT) != 1) {
+        stopping = 0;
+        if (had_mode)
+            give_back_terminal(terminal, editor_mode);
+    }
+    errno = saved_errno;
+}
+
+// No SA_RESTART: a wait must end.
+void handle(int signal, struct sigaction mine) {
+    ::sigaction(signal, nullptr, &previous[signal]);
+    if (!(previous[signal].sa_flags & SA_SIGINFO) && previous[signal].sa_handler == SIG_IGN)
+        return;
+    sigemptyset(&mine.sa_mask);
+    for (int blocked : told)
+        sigaddset(&mine.sa_mask, blocked);
+    ::sigaction(signal, &mine, nullptr);
+}
+
+void handle(int signal, void (*handler)(int)) {
+    struct sigaction mine {};
+    mine.sa_handler = handler;
+    handle(signal, mine);
+}
+
+void handle(int signal, void (*handler)(int, siginfo_t*, void*)) {
+    struct sigaction mine {};
+    mine.sa_sigaction = handler;
+    mine.sa_flags = SA_SIGINFO;
+    handle(signal, mine);
+}
+
+// The real-time signals, whose number only the running system knows.
+template <typename Each>
+void for_each_real_time(Each each) {
+#ifdef SIGRTMIN
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        each(signal);
+#else
+    (void)each;
+#endif
+}
+
+void restore(int signal) {
+    ::sigaction(signal, &previous[signal], nullptr);
+}
+
+bool take(volatile std::sig_atomic_t& noted) {
+    const bool was = noted != 0;
+    noted = 0;
+    return was;
+}
+
+}  // namespace
+
+void give_back_terminal(int fd, const termios& mode) {
+    if (::tcgetpgrp(fd) == ::getpgrp())
+        ::tcsetattr(fd, TCSADRAIN, &mode);
+}
+
+PromptSignals::PromptSignals(int fd, const termios& mode) : terminal_(fd) {
+    terminal = fd;
+    user_mode = mode;
+    interrupted = resumed = resized = 0;
+    wake_up = pipe_.write_end();
+    for (int signal : told)
+        handle(signal, note);
+    for (int signal : ending)
+        handle(signal, give_back_then_end);
+    for_each_real_time([](int signal) { handle(signal, give_back_then_end); });
+    handle(SIGTSTP, give_back_then_stop);
+}
+
+PromptSignals::~PromptSignals() {
+    for (int signal : told)
+        restore(signal);
+    for (int signal : ending)
+        restore(signal);
+    for_each_real_time(restore);
+    restore(SIGTSTP);
+    wake_up = -1;
+}
+
+bool PromptSignals::in_foreground() const {
+    return ::tcgetpgrp(terminal_) == ::getpgrp();
+}
+
+// A change of the terminal's state from the background stops the process
+// (SIGTTOU), as a shell's job control has it; draining its output changes
+// nothing else, and in the foreground nothing at all.
+bool PromptSignals::stop_while_in_background() {
+    stopping = 1;
+    while (::tcdrain(terminal_) != 0 && errno == EINTR && stopping) {
+    }
+    const bool stopped = stopping == 0;
+    stopping = 0;
+    return stopped;
+}
+
+bool PromptSignals::take_interrupt() {
+    return take(interrupted);
+}
+
+// The notes are read before the terminal, and again once the wait is
+// over, so that a signal that came before a key is taken before it.
+PromptSignals::Event PromptSignals::wait() {
+    for (;;) {
+        if (take(interrupted))
+            return Event::interrupt;
+        if (take(resumed))
+            return Event::resume;
+        if (take(resized))
+            return Event::resize;
+        const WakePipe::Woke woke = pipe_.wait_with(terminal_);
+        if (woke == WakePipe::Woke::failed)
+            return Event::failure;
+        if (woke == WakePipe::Woke::ready && !interrupted && !resumed && !resized)
+            return Event::input;
+    }
+}
+
+}  // namespace terminal

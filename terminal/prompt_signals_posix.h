@@ -1,0 +1,55 @@
+#pragma once
+
+#include "terminal/wake_pipe_posix.h"
+
+#include <termios.h>
+
+namespace terminal {
+
+// Gives the terminal `fd` back in `mode` (the user's), without a flush that
+// would drop what was typed ahead. Only a client in the foreground does: one
+// in the background would be stopped for it, or would change the mode of
+// the program in the foreground now. Safe in a signal handler.
+void give_back_terminal(int fd, const termios& mode);
+
+// The signals that reach the client while a line is being edited at the
+// terminal, handled so that the terminal is never left in the editor's
+// mode and no process but the client is touched:
+// - every signal whose default ends the process (SIGTERM, SIGHUP, SIGQUIT,
+//   SIGUSR1, SIGALRM, a fault, the real-time signals...), but SIGINT,
+//   gives the terminal back in the user's mode, then ends the client as
+//   it would have, raised to the client alone;
+// - Ctrl-Z (SIGTSTP) gives the terminal back and stops the client, where
+//   it can be stopped;
+// - Ctrl-C (SIGINT), SIGCONT when the client goes on after a stop, and a
+//   window resize (SIGWINCH) are told by wait(), each time one comes.
+// A signal that was ignored when the scope began stays ignored; at its end
+// every disposition is as it was.
+class PromptSignals {
+public:
+    enum class Event { input, interrupt, resume, resize, failure };
+
+    // `user_mode`: the terminal's mode as the user had it.
+    PromptSignals(int terminal, const termios& user_mode);
+    ~PromptSignals();
+    PromptSignals(const PromptSignals&) = delete;
+    PromptSignals& operator=(const PromptSignals&) = delete;
+
+    // Waits until the terminal has a byte to read, or tells a signal that
+    // has come since the last call (a failure is the terminal's own).
+    Event wait();
+    // Whether Ctrl-C has come since it was last told; it is told once.
+    bool take_interrupt();
+    // Whether the client's process group has the terminal.
+    bool in_foreground() const;
+    // Stops the client until it is brought to the foreground (after `bg`),
+    // where job control can. True when it stopped: its resume is then told
+    // by wait().
+    bool stop_while_in_background();
+
+private:
+    int terminal_;
+    WakePipe pipe_;  // the handlers' way to wake wait()
+};
+
+}  // namespace terminal

@@ -1,0 +1,122 @@
+#include "terminal/status_line.h"
+
+#include "os/console.h"
+#include "terminal/display_text.h"
+#include "terminal/encoding.h"
+#include "terminal/messages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <vector>
+
+namespace terminal {
+namespace {
+
+constexpr auto between_draws = std::chrono::milliseconds(200);
+constexpr std::string_view left_out = "...";
+
+std::string amount(double value, const char* unit) {
+    const char* prefixes[] = {"", "Ki", "Mi", "Gi", "Ti"};
+    std::size_t prefix = 0;
+    while (value >= 1024 && prefix + 1 < sizeof prefixes / sizeof *prefixes) {
+        value /= 1024;
+        ++prefix;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, prefix == 0 ? "%.0f %s%s" : "%.1f %s%s", value,
+                  prefixes[prefix], unit);
+    return text;
+}
+
+// The longest end of `text` that fits in `width` cells, never cut inside a
+// character.
+std::string_view fit_cells_at_end(std::string_view text, std::size_t width) {
+    std::vector<CharacterReader::Character> characters;
+    CharacterReader reader(text);
+    for (CharacterReader::Character c; reader.next(c);)
+        characters.push_back(c);
+    std::size_t length = 0, used = 0;
+    for (auto c = characters.rbegin();
+         c != characters.rend() && used + static_cast<std::size_t>(c->cells) <= width; ++c) {
+        used += static_cast<std::size_t>(c->cells);
+        length += c->bytes.size();
+    }
+    return text.substr(text.size() - length);
+}
+
+// `name` in `width` cells, its middle left out.
+std::string shortened(std::string_view name, std::size_t width) {
+    const std::size_t room = width - left_out.size();
+    const std::string_view tail = fit_cells_at_end(name, room / 2);
+    return std::string(fit_cells(name, room - cells(tail))) + std::string(left_out) +
+           std::string(tail);
+}
+
+}  // namespace
+
+std::string amount_of(std::uint64_t bytes) {
+    return amount(static_cast<double>(bytes), "B");
+}
+
+Status file_status(const std::string& name, std::uint64_t bytes, double seconds) {
+    const double rate = seconds > 0 ? static_cast<double>(bytes) / seconds : 0;
+    return {visible(name), amount_of(bytes) + ", " + amount(rate, "B/s")};
+}
+
+Status skipping_status(std::uint64_t skipped) {
+    return {std::string(messages::skipping_reply),
+            amount_of(skipped) + " (" + std::string(messages::again_to_quit) + ")"};
+}
+
+std::string fitted(const Status& status, std::size_t width) {
+    constexpr std::string_view between = ": ";
+    const std::size_t name_cells = cells(status.name), figures_cells = cells(status.figures);
+    if (name_cells + between.size() + figures_cells <= width)
+        return status.name + std::string(between) + status.figures;
+    // A name needs room for a character at each end of what is left out.
+    if (figures_cells + between.size() + left_out.size() + 2 > width)
+        return std::string(fit_cells(status.figures, width));
+    return shortened(status.name, width - figures_cells - between.size()) + std::string(between) +
+           status.figures;
+}
+
+StatusLine::Terminal StatusLine::Terminal::console() {
+    return {os::terminal_columns, os::console_in_foreground};
+}
+
+StatusLine::StatusLine(std::ostream& console, Terminal terminal, Clock::duration quiet,
+                       Clock::time_point start)
+    : console_(console), terminal_(std::move(terminal)), quiet_(quiet), start_(start) {}
+
+void StatusLine::update(const Text& text, Clock::time_point now) {
+    if (now - start_ < quiet_ || (drawn_cells_ != 0 && now - drawn_at_ < between_draws) ||
+        !terminal_.in_foreground())
+        return;
+    const std::size_t width = row_width();
+    std::string shown = fitted(text(std::chrono::duration<double>(now - start_).count()), width);
+    const std::size_t shown_cells = cells(shown);
+    const std::size_t covered = std::min(drawn_cells_, width);
+    if (shown_cells < covered)
+        shown.append(covered - shown_cells, ' ');  // covers what stood before
+    console_ << '\r' << shown;
+    console_.flush();
+    drawn_at_ = now;
+    drawn_cells_ = std::max(shown_cells, covered);
+}
+
+std::size_t StatusLine::row_width() const {
+    const int columns = terminal_.columns();
+    return columns > 1 ? static_cast<std::size_t>(columns - 1) : 1;
+}
+
+// In the background the row is no longer the client's: it is left alone.
+void StatusLine::erase() {
+    if (drawn_cells_ != 0 && terminal_.in_foreground()) {
+        console_ << '\r' << std::string(std::min(drawn_cells_, row_width()), ' ') << '\r';
+        console_.flush();
+    }
+    drawn_cells_ = 0;
+}
+
+}  // namespace terminal
