@@ -1,4 +1,5 @@
 // The demo server, driven through the real client.
+#include "support/demo_server.h"
 #include "support/bulk_text.h"
 #include "support/client_process.h"
 #include "support/conversation.h"
@@ -24,29 +25,6 @@
 namespace {
 
 using namespace testing_support;
-
-// The demo server, started on a free port, under a shell's `limit` where
-// one is given ("ulimit -n 16"); stopped when the object goes.
-class DemoServer {
-public:
-    explicit DemoServer(const std::string& limit = {})
-        : process_(ClientProcess::server(
-              limit.empty() ? std::vector<std::string>{DEMO_SERVER_PATH, "0"}
-                            : std::vector<std::string>{"sh", "-c", limit + " && exec \"$@\"", "sh",
-                                                       DEMO_SERVER_PATH, "0"})) {
-        EXPECT_TRUE(process_.wait_output("\n"));
-        std::smatch m;
-        std::string first = process_.output();
-        if (std::regex_search(first, m, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)\n")))
-            port_ = m[1];
-    }
-    const std::string& port() const { return port_; }
-    ClientProcess& process() { return process_; }
-
-private:
-    ClientProcess process_;
-    std::string port_;
-};
 
 TEST(DemoServer, ShortConversation) {
     DemoServer server;
