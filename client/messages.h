@@ -89,6 +89,8 @@ constexpr std::string_view broke = " broke";
 // (see about_file()).
 constexpr std::string_view could_not_open_file = "Could not open file";
 constexpr std::string_view could_not_write_file = "Could not write file";
+// 'Could not open file: no file name follows the ">"', for "help >".
+constexpr std::string_view no_file_name = ": no file name follows the \">\"";
 
 // What ends or limits the run is told on standard error, one line each,
 // "console-client: REASON", as command-line tools name themselves.
