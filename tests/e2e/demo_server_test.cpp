@@ -7,6 +7,7 @@
 #include "support/loopback.h"
 #include "support/process_usage.h"
 #include "support/row_names.h"
+#include "support/sanitized.h"
 #include "support/terminal.h"
 
 #include "tools/demo-server/demo_texts.h"
@@ -146,6 +147,9 @@ TEST(DemoServer, ListensWithTheSystemsLargestBacklog) {
 // in the backlog: the server waits for one to come free instead of trying
 // again at once, and then serves the client that waited.
 TEST(DemoServer, OutOfDescriptorsItWaitsInsteadOfSpinning) {
+#ifdef SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers' checks need descriptors of their own";
+#endif
     DemoServer server("ulimit -n 16");
     ASSERT_FALSE(server.port().empty());
     const int port = std::stoi(server.port());

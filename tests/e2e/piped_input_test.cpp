@@ -4,6 +4,7 @@
 #include "support/conversation.h"
 #include "support/demo_server.h"
 #include "support/row_names.h"
+#include "support/sanitized.h"
 
 #include <gtest/gtest.h>
 
@@ -87,15 +88,6 @@ TEST(PipedInput, InputThatCannotBeReadEndsTheRunWithItsReason) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.unexpected, "");
 }
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SANITIZED_BUILD 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define SANITIZED_BUILD 1
-#endif
 
 // Wherever memory runs out, the client ends with its reason and status 1,
 // never by abort(): a sweep of limits on its address space, from where the
