@@ -33,7 +33,7 @@ bool StreamLineReader::read_line(std::string_view prompt, std::string& line) {
         // A last line without a newline is a line; one that a failed read
         // cut short is not.
         if (begin_ == end_ && !fill())
-            return !failed_ && !refused && !line.empty();
+            return !unreadable_ && !refused && !line.empty();
         const char* const from = buffer_.get() + begin_;
         const auto* newline = static_cast<const char*>(std::memchr(from, '\n', end_ - begin_));
         const std::size_t piece =
@@ -65,7 +65,7 @@ bool StreamLineReader::fill() {
     begin_ = 0;
     end_ = got.count;
     if (got.error) {
-        failed_ = true;
+        unreadable_ = true;
         tell(std::string(messages::cannot_read_input) + got.error.message());
     }
     ended_ = got.count == 0;
@@ -75,7 +75,7 @@ bool StreamLineReader::fill() {
 // Told as soon as the line has passed the limit, not at its end, which
 // may never come.
 void StreamLineReader::refuse(std::string& line) {
-    failed_ = true;
+    refused_ = true;
     std::string().swap(line);  // its memory given back
     tell(std::string(messages::input_line) + std::to_string(line_number_) +
          std::string(messages::line_too_long));

@@ -34,7 +34,7 @@ public:
     bool read_line(std::string_view prompt, std::string& line) override;
     // Whether a line was refused or the source failed: the run has not
     // done all it was given.
-    bool failed() const { return failed_; }
+    bool failed() const { return refused_ || unreadable_; }
 
 private:
     // The next bytes from the source; false at its end or failure.
@@ -50,7 +50,8 @@ private:
     std::size_t end_ = 0;
     std::uint64_t line_number_ = 0;
     bool ended_ = false;
-    bool failed_ = false;
+    bool refused_ = false;     // a line was too long
+    bool unreadable_ = false;  // a read of the source failed
 };
 
 }  // namespace client

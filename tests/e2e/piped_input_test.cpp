@@ -58,7 +58,8 @@ TEST_P(LongLines, AreSentWholeUpToTheLimitAndRefusedPastIt) {
                              Call([&row](ClientProcess& client) { type_line(client, row); })};
     if (row.sent)
         script.insert(script.end(), {Expect(std::string(row.length, 'x')), Send("long\nOk")});
-    script.insert(script.end(), {Input("2\n"), Expect("2"), Send("two\nOk"), EndInput()});
+    // The last line without its newline: a line refused before costs it nothing.
+    script.insert(script.end(), {Input("2"), EndInput(), Expect("2"), Send("two\nOk")});
     Outcome run = converse("1\n", script);
     EXPECT_EQ(run.faults, std::vector<std::string>{});
     EXPECT_EQ(run.unexpected, "");
