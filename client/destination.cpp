@@ -23,6 +23,11 @@ Destination::Destination(const std::string& name, std::ostream& console, bool at
     : console_(console) {
     if (name == console_destination)
         return;
+    // Told as such, rather than as a file of no name that cannot be had.
+    if (name.empty()) {
+        problem_ = std::string(messages::could_not_open_file) + std::string(messages::no_file_name);
+        return;
+    }
     errno = 0;
     // Text mode, as the platform writes text files; on POSIX that is binary.
     // A name typed at the console is in the console's encoding.

@@ -11,6 +11,7 @@
 #include "net/socket_library.h"
 #include "os/console.h"
 #include "os/files.h"
+#include "os/standard_input.h"
 #include "terminal/line_editor.h"
 #include "terminal/reply_interrupt.h"
 
@@ -102,15 +103,17 @@ int run(int argc, char** argv) {
 
     std::cout << messages::hints;
     bool interrupted = false;
+    bool input_failed = false;
     try {
         net::ClientSocket server(std::string(messages::server_host), port.port);
         std::unique_ptr<terminal::LineReader> editor =
             terminal::make_line_editor(std::cout, {messages::ok_prompt, destination_start});
-        StreamLineReader plain(std::cin, std::cout);
+        StreamLineReader plain(os::read_standard_input, std::cout, std::cerr);
         PromptLoop loop(server, editor ? *editor : plain, std::cout, os::at_terminal());
         if (const auto lost = loop.run())
             return failed_run(*lost, port.port);
         interrupted = loop.interrupted();
+        input_failed = plain.failed();
     } catch (const net::SocketException& e) {
         return failed_run(e, port.port);  // no connection could be made
     }
@@ -120,8 +123,8 @@ int run(int argc, char** argv) {
         terminal::end_as_interrupted();
     }
     // A console that could not be written makes a failed run, as it does
-    // for any command-line tool.
-    return (std::cout << "\n").flush() ? 0 : 1;
+    // for any command-line tool; so does input that was not all sent.
+    return (std::cout << "\n").flush() && !input_failed ? 0 : 1;
 }
 
 }  // namespace client

@@ -117,6 +117,18 @@ Connection Listener::accept(Millis limit) {
     return Connection(std::move(fd));
 }
 
+Connection dial(int port) {
+    Fd fd(net::open_private_socket());
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<unsigned short>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd.valid() &&
+        ::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        fd.reset();
+    return Connection(std::move(fd));
+}
+
 ClosedPort::ClosedPort() : fd_(tools::bind_loopback(0, port_)) {
     if (fd_.get() < 0)
         throw std::runtime_error("cannot bind on loopback");

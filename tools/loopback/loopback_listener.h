@@ -9,7 +9,8 @@ namespace tools {
 // nor the connections it accepts are inherited by child processes.
 class LoopbackListener {
 public:
-    // Listens at `port`; 0 lets the system pick a free one.
+    // Listens at `port`, with the longest backlog the system grants; 0
+    // lets the system pick a free port.
     explicit LoopbackListener(int port = 0);
 
     bool listening() const { return handle_.valid(); }
