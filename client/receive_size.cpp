@@ -6,12 +6,13 @@ namespace client {
 namespace {
 
 // Into a regular file the page cache's write costs most, and less per
-// byte the larger the write. Through a pipe and at a terminal the reader
-// takes the bytes as they come, and a long copy out of the socket holds
-// its lock while the sender's segments queue up behind it. Into the null
+// byte the larger the write: the largest whole chunks in a mebibyte.
+// Through a pipe a write that the pipe's buffer holds whole; at a
+// terminal a shorter one, since a long copy out of the socket holds its
+// lock while the sender's segments queue up behind it. Into the null
 // device only the socket's copy costs.
-constexpr std::size_t to_regular_file = 1'000'000;
-constexpr std::size_t to_pipe = 16'000;
+constexpr std::size_t to_regular_file = 1'048'500;
+constexpr std::size_t to_pipe = 64'000;
 constexpr std::size_t to_character_device = 64'000;
 constexpr std::size_t to_terminal = 16'000;
 constexpr std::size_t to_other = 64'000;

@@ -45,7 +45,7 @@ public:
     // The most one chunk holds: what one receive of the conversation reads.
     static constexpr std::size_t chunk = 500;
     // The most the read-ahead holds, and so the largest receive.
-    static constexpr std::size_t capacity = 1'000'000;
+    static constexpr std::size_t capacity = 1'048'500;
     // What a receive asks for until set_receive_size() says otherwise.
     static constexpr std::size_t default_receive_size = 64'000;
     static_assert(capacity % chunk == 0 && default_receive_size % chunk == 0,
