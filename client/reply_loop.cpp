@@ -84,7 +84,7 @@ bool ReplyLoop::wait() {
         if (skipping_line_)
             skipping_line_->update(
                 [this](double) { return terminal::skipping_status(relay_.skipped()); });
-        const net::Waited waited = server_.wait(interrupts_->interrupt.wake_up(), std::nullopt);
+        const net::Waited waited = server_.wait(&interrupts_->interrupt.wake_up(), std::nullopt);
         if (interrupts_->interrupt.noted()) {
             if (relay_.skipping())
                 return false;

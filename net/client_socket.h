@@ -38,7 +38,7 @@ public:
                       std::error_code& error) override {
         return Socket::receive(buffer, length, wait, error);
     }
-    Waited wait(const WakeUp& wake_up, WaitLimit limit) override {
+    Waited wait(const WakeUp* wake_up, WaitLimit limit) override {
         return Socket::wait(wake_up, limit);
     }
 

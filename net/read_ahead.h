@@ -22,9 +22,9 @@ public:
     // that a signal cut short).
     virtual long long receive(char* buffer, std::size_t length, Wait wait,
                               std::error_code& error) = 0;
-    // Waits until a receive would not wait, or `wake_up` is signalled, or
-    // `limit` has passed (see wait_for).
-    virtual Waited wait(const WakeUp& wake_up, WaitLimit limit) = 0;
+    // Waits until a receive would not wait, or `wake_up` (null: none) is
+    // signalled, or `limit` has passed (see wait_for).
+    virtual Waited wait(const WakeUp* wake_up, WaitLimit limit) = 0;
 };
 
 // The conversation's chunks, cut out of larger receives: a chunk is what

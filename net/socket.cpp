@@ -61,7 +61,7 @@ long long Socket::receive(char* buffer, std::size_t length, Wait wait, std::erro
     return n;
 }
 
-Waited Socket::wait(const WakeUp& wake_up, WaitLimit limit) {
+Waited Socket::wait(const WakeUp* wake_up, WaitLimit limit) {
     return wait_for(sock, wake_up, limit);
 }
 

@@ -29,7 +29,7 @@ public:
     // One receive, as ByteSource::receive says.
     long long receive(char* buffer, std::size_t length, Wait wait, std::error_code& error);
     // Waits on the socket, as wait_for() does.
-    Waited wait(const WakeUp& wake_up, WaitLimit limit);
+    Waited wait(const WakeUp* wake_up, WaitLimit limit);
 
     // The system's reason for the operation that failed last; none for a
     // host text that names no address.

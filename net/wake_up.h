@@ -54,9 +54,10 @@ using WaitLimit = std::optional<std::chrono::milliseconds>;
 
 // Waits until a receive from `socket` would not wait (bytes have come, or
 // the close, or a failure, which the receive then tells): readable; or
-// `wake_up` has been signalled, or on POSIX a signal cut the wait short:
-// woken, either way, and the caller looks at what it noted; or `limit`
-// has passed. What was signalled is drained.
-Waited wait_for(socket_handle socket, const WakeUp& wake_up, WaitLimit limit = std::nullopt);
+// `wake_up` (where there is one) has been signalled, or on POSIX a signal
+// cut the wait short: woken, either way, and the caller looks at what it
+// noted; or `limit` has passed (a limit of 0 asks whether the socket is
+// readable now). What was signalled is drained.
+Waited wait_for(socket_handle socket, const WakeUp* wake_up, WaitLimit limit = std::nullopt);
 
 }  // namespace net

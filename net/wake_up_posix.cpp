@@ -41,16 +41,16 @@ void WakeUp::drain() const {
     }
 }
 
-Waited wait_for(socket_handle socket, const WakeUp& wake_up, WaitLimit limit) {
-    pollfd ready[] = {{socket, POLLIN, 0}, {wake_up.handle(), POLLIN, 0}};
-    const int n =
-        ::poll(ready, wake_up.valid() ? 2 : 1, limit ? static_cast<int>(limit->count()) : -1);
+Waited wait_for(socket_handle socket, const WakeUp* wake_up, WaitLimit limit) {
+    const bool watched = wake_up && wake_up->valid();
+    pollfd ready[] = {{socket, POLLIN, 0}, {watched ? wake_up->handle() : -1, POLLIN, 0}};
+    const int n = ::poll(ready, watched ? 2 : 1, limit ? static_cast<int>(limit->count()) : -1);
     if (n < 0)
         return errno == EINTR ? Waited::woken : Waited::failed;
     if (n == 0)
         return Waited::timed_out;
-    if (wake_up.valid() && (ready[1].revents & POLLIN))
-        wake_up.drain();
+    if (watched && (ready[1].revents & POLLIN))
+        wake_up->drain();
     return ready[0].revents ? Waited::readable : Waited::woken;
 }
 

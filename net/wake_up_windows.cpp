@@ -33,12 +33,13 @@ void WakeUp::drain() const {
         ::recv(socket_.get(), &byte, 1, 0);
 }
 
-Waited wait_for(socket_handle socket, const WakeUp& wake_up, WaitLimit limit) {
+Waited wait_for(socket_handle socket, const WakeUp* wake_up, WaitLimit limit) {
+    const bool watched = wake_up && wake_up->valid();
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(socket, &readable);
-    if (wake_up.valid())
-        FD_SET(wake_up.handle(), &readable);
+    if (watched)
+        FD_SET(wake_up->handle(), &readable);
     timeval most{};
     if (limit) {
         most.tv_sec = static_cast<long>(limit->count() / 1000);
@@ -49,8 +50,8 @@ Waited wait_for(socket_handle socket, const WakeUp& wake_up, WaitLimit limit) {
         return Waited::failed;
     if (n == 0)
         return Waited::timed_out;
-    if (wake_up.valid() && FD_ISSET(wake_up.handle(), &readable))
-        wake_up.drain();
+    if (watched && FD_ISSET(wake_up->handle(), &readable))
+        wake_up->drain();
     return FD_ISSET(socket, &readable) ? Waited::readable : Waited::woken;
 }
 

@@ -183,7 +183,7 @@ public:
     }
     // Whatever waits is told by the receive that follows, which waits
     // itself when nothing does.
-    net::Waited wait(const net::WakeUp&, net::WaitLimit) override {
+    net::Waited wait(const net::WakeUp*, net::WaitLimit) override {
         if (waits_++ != ctrl_c_at_)
             return net::Waited::readable;
         pressed_ = true;

@@ -283,25 +283,26 @@ TEST_F(Connected, TheWaitEndsForBytesTheWakeUpOrItsLimit) {
     const net::WakeUp wake_up;
     ASSERT_TRUE(wake_up.valid());
     const auto no_time = std::chrono::milliseconds(0);
-    EXPECT_EQ(client->wait(wake_up, no_time), net::Waited::timed_out);
+    EXPECT_EQ(client->wait(&wake_up, no_time), net::Waited::timed_out);
     wake_up.signal();
     wake_up.signal();
-    EXPECT_EQ(client->wait(wake_up, std::nullopt), net::Waited::woken);
-    EXPECT_EQ(client->wait(wake_up, no_time), net::Waited::timed_out);
+    EXPECT_EQ(client->wait(&wake_up, std::nullopt), net::Waited::woken);
+    EXPECT_EQ(client->wait(&wake_up, no_time), net::Waited::timed_out);
 
     std::thread later([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         wake_up.signal();
     });
-    EXPECT_EQ(client->wait(wake_up, std::nullopt), net::Waited::woken);
+    EXPECT_EQ(client->wait(&wake_up, std::nullopt), net::Waited::woken);
     later.join();
 
     server.send("x");
-    EXPECT_EQ(client->wait(wake_up, std::nullopt), net::Waited::readable);
+    EXPECT_EQ(client->wait(&wake_up, std::nullopt), net::Waited::readable);
     std::string chunk;
     *client >> chunk;
     server.close();
-    EXPECT_EQ(client->wait(wake_up, std::nullopt), net::Waited::readable) << "the close";
+    EXPECT_EQ(client->wait(&wake_up, std::nullopt), net::Waited::readable) << "the close";
+    EXPECT_EQ(client->wait(nullptr, no_time), net::Waited::readable) << "without a wake-up";
 }
 
 }  // namespace
