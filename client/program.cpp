@@ -9,6 +9,7 @@
 #include "client/stream_line_reader.h"
 #include "net/client_socket.h"
 #include "net/socket_library.h"
+#include "net/wake_up.h"
 #include "os/console.h"
 #include "os/files.h"
 #include "os/standard_input.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace client {
@@ -102,6 +104,12 @@ int run(int argc, char** argv) {
     ConsoleBuffer console;
 
     std::cout << messages::hints;
+    // Made once for the run, at a terminal: Ctrl-C during a reply then
+    // behaves the same however few descriptors are left later.
+    const bool at_terminal = os::at_terminal();
+    std::optional<net::WakeUp> wake_up;
+    if (at_terminal)
+        wake_up.emplace();
     bool interrupted = false;
     bool input_failed = false;
     try {
@@ -109,7 +117,8 @@ int run(int argc, char** argv) {
         std::unique_ptr<terminal::LineReader> editor =
             terminal::make_line_editor(std::cout, {messages::ok_prompt, destination_start});
         StreamLineReader plain(os::read_standard_input, std::cout, std::cerr);
-        PromptLoop loop(server, editor ? *editor : plain, std::cout, os::at_terminal());
+        PromptLoop loop(server, editor ? *editor : plain, std::cout, at_terminal,
+                        wake_up && wake_up->valid() ? &*wake_up : nullptr);
         if (const auto lost = loop.run())
             return failed_run(*lost, port.port);
         interrupted = loop.interrupted();

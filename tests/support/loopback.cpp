@@ -35,7 +35,7 @@ bool wait_readable(int fd, Clock::time_point deadline) {
 }  // namespace
 
 bool Connection::send(const std::string& data) {
-    return net::send_all(fd_.get(), data.data(), data.size());
+    return !net::send_all(fd_.get(), data.data(), data.size());
 }
 
 void Connection::send_rows(int times, std::size_t row_bytes, Millis gap) {

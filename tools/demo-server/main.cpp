@@ -6,9 +6,9 @@
 #include "demo_texts.h"
 #include "memory.h"
 #include "net/char_class.h"
-#include "net/socket_error_text.h"
 #include "net/socket_library.h"
 #include "net/socket_platform.h"
+#include "os/error_text.h"
 #include "platform.h"
 #include "session.h"
 #include "tools/loopback/loopback_listener.h"
@@ -41,7 +41,7 @@ bool send_reply(net::socket_handle peer, const demo::Reply& reply) {
         due += reply.pause;
         std::this_thread::sleep_until(due);
         const std::string part = reply.part(i);
-        if (!net::send_all(peer, part.data(), part.size()))
+        if (net::send_all(peer, part.data(), part.size()))
             return false;
     }
     return true;
@@ -119,7 +119,7 @@ void print_where(const tools::LoopbackListener& listener, long port) {
     } else {
         print(demo::cannot_listen_on);
         print(demo::address);
-        std::printf(":%ld: %s\n", port, net::socket_error_text(listener.error()).c_str());
+        std::printf(":%ld: %s\n", port, os::error_text(listener.error()).c_str());
     }
     std::fflush(stdout);
 }

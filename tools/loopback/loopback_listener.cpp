@@ -15,8 +15,8 @@ namespace {
 constexpr int largest_backlog = INT_MAX;
 
 // Gives `handle` up for the error the call before it failed with.
-net::socket_handle given_up(net::socket_handle handle, int* error) {
-    const int number = net::last_socket_error();
+net::socket_handle given_up(net::socket_handle handle, std::error_code* error) {
+    const std::error_code number = net::last_socket_error();
     if (handle != net::invalid_socket)
         net::closesocket(handle);
     if (error)
@@ -26,7 +26,7 @@ net::socket_handle given_up(net::socket_handle handle, int* error) {
 
 }  // namespace
 
-net::socket_handle bind_loopback(int port, int& bound_port, int* error) {
+net::socket_handle bind_loopback(int port, int& bound_port, std::error_code* error) {
     net::socket_handle s = net::open_private_socket();
     if (s == net::invalid_socket)
         return given_up(s, error);
