@@ -6,6 +6,7 @@
 #include "net/socket_platform.h"
 
 #include <chrono>
+#include <system_error>
 
 namespace demo {
 
@@ -15,6 +16,6 @@ bool arrives_within(net::socket_handle peer, std::chrono::milliseconds quiet);
 
 // Whether an accept failed with `error` for want of a descriptor, or of
 // the memory for one: a failure that lasts until a connection is closed.
-bool short_of_descriptors(int error);
+bool short_of_descriptors(const std::error_code& error);
 
 }  // namespace demo

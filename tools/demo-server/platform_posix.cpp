@@ -16,8 +16,10 @@ bool arrives_within(net::socket_handle peer, std::chrono::milliseconds quiet) {
     return ready != 0;  // a failed poll is told by the receive that follows
 }
 
-bool short_of_descriptors(int error) {
-    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+bool short_of_descriptors(const std::error_code& error) {
+    return error == std::errc::too_many_files_open ||
+           error == std::errc::too_many_files_open_in_system ||
+           error == std::errc::no_buffer_space || error == std::errc::not_enough_memory;
 }
 
 }  // namespace demo

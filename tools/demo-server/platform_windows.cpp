@@ -12,8 +12,10 @@ bool arrives_within(net::socket_handle peer, std::chrono::milliseconds quiet) {
     return ::select(0, &readable, nullptr, nullptr, &limit) != 0;
 }
 
-bool short_of_descriptors(int error) {
-    return error == WSAEMFILE || error == WSAENOBUFS;
+bool short_of_descriptors(const std::error_code& error) {
+    return error == std::errc::too_many_files_open ||
+           error == std::errc::too_many_files_open_in_system ||
+           error == std::errc::no_buffer_space || error == std::errc::not_enough_memory;
 }
 
 }  // namespace demo
