@@ -113,8 +113,8 @@ TEST_F(CtrlCDuringAReply, TheStatusLinesFitTheTerminalAndLeaveNoTrace) {
     terminal_->type(ctrl_c);
     // Too narrow for a name beside the figures: the figures alone.
     ASSERT_TRUE(terminal_->wait_for("\r0 B (Ctrl-C again quits)")) << terminal_->screen();
-    server_->send("Ok");
-    ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
+    server_->send("skipped\nOk");
+    ASSERT_TRUE(terminal_->wait_for("(8 B)\r\nOk> ")) << terminal_->screen();
     finish();
     // Each draw after the resize: one row of 29 cells at most, the figures whole.
     const std::string after = terminal_->screen().substr(resized_at);
