@@ -94,6 +94,48 @@ TEST_F(CtrlCDuringAReply, IntoAFileKeepsWhatCameBeforeAndSaysTheFileIsIncomplete
     EXPECT_EQ(dir.read("out.txt"), "kept\n");
 }
 
+// A Ctrl-C that comes once the whole text is in the file, with only the
+// closing "Ok" still to come, skipped nothing: the file is not called
+// incomplete, and the prompt follows.
+TEST_F(CtrlCDuringAReply, IntoAFileThatGotTheWholeReplyIsNotCalledIncomplete) {
+    TempDir dir;
+    TerminalLaunch launch;
+    launch.directory = dir.path();
+    start(launch);
+    terminal_->type("read > out.txt" + enter);
+    EXPECT_EQ(server_->read_exact(4), "read");
+    server_->send("whole\n");
+    const auto deadline = std::chrono::steady_clock::now() + hard_limit;
+    while (dir.read("out.txt") != "whole\n" && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(Millis(5));
+    terminal_->type(ctrl_c);
+    ASSERT_TRUE(terminal_->wait_for(skipping)) << terminal_->screen();
+    server_->send("Ok");
+    ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
+    command("next" + enter, "next");
+    finish();
+    EXPECT_EQ(terminal_->screen().find("Incomplete"), std::string::npos) << terminal_->screen();
+    EXPECT_EQ(dir.read("out.txt"), "whole\n");
+}
+
+// Ctrl-C during a reply does not depend on a descriptor being free then:
+// with none left (the limit taken up by the standard streams, the
+// connection and the wake-up), it still skips the reply.
+TEST_F(CtrlCDuringAReply, SkipsTheReplyWithNoDescriptorLeft) {
+    TerminalLaunch launch;
+    launch.command = {"sh", "-c", "ulimit -n 6 && exec \"$@\"", "sh"};
+    for (const std::string& word : client_command())
+        launch.command.push_back(word);
+    launch.command.push_back(std::to_string(listener_.port()));
+    start(launch);
+    interrupt_after("read", "read", "first part\n", "first part\r\n");
+    server_->send("hidden\nOk");
+    ASSERT_TRUE(terminal_->wait_for("The rest of the reply was skipped (7 B)\r\nOk> "))
+        << terminal_->screen();
+    command("next" + enter, "next", "shown\nOk");
+    finish();
+}
+
 // The status line of a long reply into a file fits the terminal as it is at
 // each draw, keeps its figures (in the demo server's binary units) and
 // gives way to the one of the skipping, which leaves no trace either.

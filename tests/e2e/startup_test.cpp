@@ -168,6 +168,27 @@ TEST(Startup, PromptShowsBeforeAnyInput) {
     EXPECT_EQ(server.read_to_end(), "");
 }
 
+// A connection that the system keeps trying shows nothing for minutes:
+// the hint lines, which come first, are on the console before it is made.
+TEST(Startup, HintLinesShowWhileTheConnectionIsMade) {
+    FullListener listener;
+    ClientProcess client({std::to_string(listener.port())});
+    EXPECT_TRUE(client.wait_output(hints, Millis(5000))) << client.output();
+    EXPECT_EQ(client.output(), hints) << "no prompt before the connection is made";
+}
+
+// The time limit covers connecting: the failure reads as any failed
+// connection does, the reason names the limit, and the status is its own.
+TEST(Startup, ConnectingGivesUpAtTheTimeLimit) {
+    FullListener listener;
+    ClientProcess client({"--timeout", "0.25", std::to_string(listener.port())});
+    EXPECT_EQ(client.wait_exit(), 124);
+    EXPECT_EQ(client.output(), hints + "Exception was caught:Could not bind to port.\n\n");
+    EXPECT_EQ(client.errors(),
+              "console-client: could not connect to 127.0.0.1:" + std::to_string(listener.port()) +
+                  " within the time limit of 0.25 s\n");
+}
+
 // The far end of a failed run: nothing listens, or a server that takes
 // the first command and then closes or resets the connection.
 enum class Ending { refused, closed, reset };
