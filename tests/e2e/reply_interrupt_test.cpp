@@ -3,6 +3,7 @@
 // ends the client as it always has.
 #include "support/client_process.h"
 #include "support/conversation.h"
+#include "support/sanitized.h"
 #include "support/terminal.h"
 #include "support/terminal_session.h"
 
@@ -122,8 +123,14 @@ TEST_F(CtrlCDuringAReply, IntoAFileThatGotTheWholeReplyIsNotCalledIncomplete) {
 // with none left (the limit taken up by the standard streams, the
 // connection and the wake-up), it still skips the reply.
 TEST_F(CtrlCDuringAReply, SkipsTheReplyWithNoDescriptorLeft) {
+#ifdef SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers' checks need descriptors of their own";
+#endif
+    if (valgrind_client())
+        GTEST_SKIP() << "Valgrind needs descriptors of its own";
     TerminalLaunch launch;
-    launch.command = {"sh", "-c", "ulimit -n 6 && exec \"$@\"", "sh"};
+    // Descriptors the test was started with are not the client's to use.
+    launch.command = {"sh", "-c", "exec 3>&- 4>&- 5>&- && ulimit -n 6 && exec \"$@\"", "sh"};
     for (const std::string& word : client_command())
         launch.command.push_back(word);
     launch.command.push_back(std::to_string(listener_.port()));
