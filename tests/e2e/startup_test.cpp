@@ -305,10 +305,8 @@ TEST_P(FailedRun, TellsWhyOnStandardErrorAtATerminal) {
     TempDir dir;
     TerminalLaunch launch;
     launch.environment = {"CONSOLE_CLIENT_HISTORY="};
-    launch.command = {"sh", "-c", "exec \"$@\" 2>" + dir.path() + "/errors.txt", "sh"};
-    for (const std::string& word : client_command())
-        launch.command.push_back(word);
-    launch.command.push_back(std::to_string(far_end.port()));
+    launch.command =
+        sh_around_the_client("exec \"$@\" 2>" + dir.path() + "/errors.txt", far_end.port());
     Terminal terminal(far_end.port(), launch);
     if (c.ending != Ending::refused) {
         ASSERT_TRUE(terminal.wait_for("Ok> ")) << terminal.screen();
@@ -343,10 +341,7 @@ TEST_P(FailedRun, SaysWhyAtATerminalWithLinesFromAPipe) {
     FarEnd far_end(c.ending);
     TerminalLaunch launch;
     launch.environment = {"CONSOLE_CLIENT_HISTORY="};
-    launch.command = {"sh", "-c", "printf 'help\\n' | exec \"$@\"", "sh"};
-    for (const std::string& word : client_command())
-        launch.command.push_back(word);
-    launch.command.push_back(std::to_string(far_end.port()));
+    launch.command = sh_around_the_client("printf 'help\\n' | exec \"$@\"", far_end.port());
     Terminal terminal(far_end.port(), launch);
     expect_the_reason_last(terminal, far_end);
 }
