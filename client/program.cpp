@@ -81,8 +81,9 @@ int answer(const Arguments& arguments, const char* name) {
 }
 
 // A connection that could not be made, was lost, or was given up at the
-// time limit ends the run. The fixed text, which scripts read, stands on
-// standard output, where there is one; the reason goes to standard error.
+// time limit ends the run. The fixed text that scripts read, where the
+// failure has one, stands on standard output; the reason goes to
+// standard error.
 int failed_run(const net::SocketException& e, const Arguments& arguments, bool fixed_text) {
     if (fixed_text)
         std::cout << messages::exception_caught << e.description() << '\n';
