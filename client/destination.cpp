@@ -34,8 +34,11 @@ Destination::Destination(const std::string& name, std::ostream& console, bool at
     // A name typed at the console is in the console's encoding.
     std::FILE* file = os::open_for_writing(name, at_terminal);
     if (!file) {
-        problem_ = terminal::messages::about_file(messages::could_not_open_file, name,
-                                                  os::error_text(os::errno_code(errno)));
+        const int error = errno;
+        const std::string why = error == ENXIO && os::is_fifo(name)
+                                    ? std::string(messages::no_fifo_reader)
+                                    : os::error_text(os::errno_code(error));
+        problem_ = terminal::messages::about_file(messages::could_not_open_file, name, why);
         return;
     }
     file_ = std::make_unique<FileStream>(file);

@@ -40,8 +40,16 @@ constexpr std::string_view help =
     "reply into FILE. \"quit\" or the end of input leaves; \"terminate\" is sent,\n"
     "and the client leaves after its reply.\n"
     "\n"
-    "  -h, --help     show this help and leave\n"
-    "      --version  show the version and leave\n"
+    "  -h, --help           show this help and leave\n"
+    "      --version        show the version and leave\n"
+    "      --timeout=SECONDS\n"
+    "                       end the run when connecting takes longer, or when a\n"
+    "                       command or a reply moves no byte for that long\n"
+    "                       (a number above 0; fractions such as 2.5 are taken)\n"
+    "\n"
+    "Exit status: 0 when every command was sent and every reply written whole;\n"
+    "1 when the argument is wrong, the connection failed or was lost, or a file,\n"
+    "a line or the input failed; 124 when the time limit ended the run.\n"
     "\n"
 #ifdef _WIN32
     "At the console, lines are edited with a history kept in\n"
@@ -55,13 +63,25 @@ constexpr std::string_view help =
 #endif
 constexpr std::string_view program_name = "console-client";
 
-// 'Not a port "TEXT": REASON', after the usage line, for an argument that
-// names no port.
-constexpr std::string_view not_a_port = "Not a port";
+// What is wrong with the arguments, on standard error after the usage
+// line. 'not a port: "TEXT" (REASON)', for an argument that names no port:
+constexpr std::string_view not_a_port = "not a port: ";
 constexpr std::string_view port_empty = "it is empty; a port is a decimal number from 1 to 65535";
 constexpr std::string_view port_not_decimal =
     "a port is written with the digits 0 to 9 alone, from 1 to 65535";
 constexpr std::string_view port_out_of_range = "a port is a number from 1 to 65535";
+// 'not a time limit: "TEXT" (REASON)', for --timeout's value:
+constexpr std::string_view not_a_time_limit = "not a time limit: ";
+constexpr std::string_view time_limit_rule =
+    "a time limit is a number of seconds above 0, such as 2.5";
+// "option --timeout needs a number of seconds"
+constexpr std::string_view timeout_option = "--timeout";
+constexpr std::string_view needs_seconds = "option --timeout needs a number of seconds";
+// The count of arguments is wrong: "no port given (try 'NAME --help')",
+// 'an argument too many: "TEXT" (try ...)'.
+constexpr std::string_view no_port_given = "no port given";
+constexpr std::string_view argument_too_many = "an argument too many: ";
+constexpr std::string_view try_help = " (try 'console-client --help')";
 
 // A receive failed within a reply; then the run ends with the description.
 constexpr std::string_view receive_failed = "Exception!\n";
@@ -72,7 +92,7 @@ constexpr std::string_view exception_caught = "Exception was caught:";
 constexpr std::string_view server_host = "localhost";
 constexpr std::string_view server_address = "127.0.0.1";
 
-// At a terminal, the plain line under a failure's fixed text that says
+// On standard error, under a failure's fixed text, the line that says
 // why, with the system's reason in brackets where it gave one:
 // "nothing accepts connections at 127.0.0.1:PORT (Connection refused)".
 constexpr std::string_view no_socket = "the system gave the client no socket";
@@ -84,6 +104,15 @@ constexpr std::string_view closed_the_connection = " closed the connection";
 // "the connection to 127.0.0.1:PORT broke (Connection reset by peer)"
 constexpr std::string_view connection_to = "the connection to ";
 constexpr std::string_view broke = " broke";
+// The time limit (--timeout) ended the run, with its length
+// ("within the time limit of 2.5 s"; "for 2.5 s, the time limit"):
+// "could not connect to 127.0.0.1:PORT within the time limit of 2.5 s",
+// "the server at 127.0.0.1:PORT took no byte of the command for 2.5 s, the
+// time limit", and the same for "sent no byte of the reply".
+constexpr std::string_view within_the_time_limit = " within the time limit of ";
+constexpr std::string_view took_no_command_byte = " took no byte of the command for ";
+constexpr std::string_view sent_no_reply_byte = " sent no byte of the reply for ";
+constexpr std::string_view the_time_limit = ", the time limit";
 
 // 'Could not open file "NAME": REASON', and the same for a failed write
 // (see about_file()).
@@ -91,9 +120,13 @@ constexpr std::string_view could_not_open_file = "Could not open file";
 constexpr std::string_view could_not_write_file = "Could not write file";
 // 'Could not open file: no file name follows the ">"', for "help >".
 constexpr std::string_view no_file_name = ": no file name follows the \">\"";
+// 'Could not open file "NAME": no process reads the FIFO', which is not
+// waited for.
+constexpr std::string_view no_fifo_reader = "no process reads the FIFO";
 
 // What ends or limits the run is told on standard error, one line each,
-// "console-client: REASON", as command-line tools name themselves.
+// "console-client: REASON", as command-line tools name themselves (see
+// tell_reason).
 constexpr std::string_view reason_prefix = "console-client: ";
 // "input line 3 is longer than 16 MiB: not sent" (see longest_line)
 constexpr std::string_view input_line = "input line ";
@@ -109,5 +142,10 @@ constexpr std::string_view out_of_memory = "out of memory";
 constexpr std::string_view reply_skipped = "The rest of the reply was skipped";
 constexpr std::string_view incomplete_file = "Incomplete file";
 constexpr std::string_view rest_skipped = "the rest of the reply was skipped";
+// 'Incomplete file "NAME": the connection was lost before the reply's end',
+// and the same when the time limit ended the run.
+constexpr std::string_view lost_before_the_end = "the connection was lost before the reply's end";
+constexpr std::string_view time_limit_before_the_end =
+    "the time limit ended the run before the reply's end";
 
 }  // namespace messages

@@ -1,15 +1,13 @@
 #include "client/port_argument.h"
 
+#include "client/argument_text.h"
 #include "client/messages.h"
 #include "net/char_class.h"
-#include "terminal/display_text.h"
 
 namespace client {
 namespace {
 
 constexpr int highest_port = 65535;
-// Enough of a wrong argument to tell it by; the rest is cut off.
-constexpr std::size_t shown_cells = 24;
 
 std::string_view reason_of(PortArgument::Problem problem) {
     switch (problem) {
@@ -43,15 +41,9 @@ PortArgument read_port(std::string_view text) {
     return argument;
 }
 
-std::string port_problem_line(std::string_view text, PortArgument::Problem problem) {
-    const std::string_view start = terminal::fit_cells(text, shown_cells);
-    std::string shown = terminal::visible(start);
-    if (start.size() < text.size())
-        shown += "...";
-    std::string line(messages::not_a_port);
-    line += " \"" + shown + "\": ";
-    line += reason_of(problem);
-    return line + '\n';
+std::string port_problem(std::string_view text, PortArgument::Problem problem) {
+    return std::string(messages::not_a_port) + quoted_argument(text) + " (" +
+           std::string(reason_of(problem)) + ")";
 }
 
 }  // namespace client

@@ -18,8 +18,8 @@ struct PortArgument {
 
 PortArgument read_port(std::string_view text);
 
-// The one line that names what is wrong with `text` as a port, the
-// argument shown so that it cannot steer the terminal (ends in "\n").
-std::string port_problem_line(std::string_view text, PortArgument::Problem problem);
+// What is wrong with `text` as a port, as one line without its end:
+// 'not a port: "70000" (a port is a number from 1 to 65535)'.
+std::string port_problem(std::string_view text, PortArgument::Problem problem);
 
 }  // namespace client

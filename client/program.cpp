@@ -1,14 +1,16 @@
 #include "client/program.h"
 
+#include "client/arguments.h"
 #include "client/failure_reason.h"
 #include "client/file_buffer.h"
 #include "client/messages.h"
-#include "client/port_argument.h"
 #include "client/prompt_loop.h"
 #include "client/redirection.h"
 #include "client/stream_line_reader.h"
+#include "client/tell_reason.h"
 #include "net/client_socket.h"
 #include "net/socket_library.h"
+#include "net/time_limit.h"
 #include "net/wake_up.h"
 #include "os/console.h"
 #include "os/files.h"
@@ -16,11 +18,14 @@
 #include "terminal/line_editor.h"
 #include "terminal/reply_interrupt.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace client {
 namespace {
@@ -51,38 +56,40 @@ void print_usage(const char* name) {
     std::cout << messages::usage_before_name << name << messages::usage_after_name;
 }
 
-// The usage line, and the line that names what was wrong, if any.
-int usage_error(const char* name, const std::string& problem = {}) {
-    print_usage(name);
-    std::cout << problem;
-    std::cout.flush();
-    return 1;
-}
+// The exit status of a run that the time limit ended, as timeout(1) has it.
+constexpr int time_limit_status = 124;
 
-// --help, -h and --version answer and end the run; any other argument is
-// a port.
-bool answered_option(const std::string& argument, const char* name) {
-    if (argument == "--help" || argument == "-h") {
-        print_usage(name);
-        std::cout << '\n' << messages::help;
-    } else if (argument == "--version") {
-        std::cout << messages::program_name << ' ' << CONSOLE_CLIENT_VERSION << '\n';
-    } else {
-        return false;
+// What --help, --version or a wrong command line answers, before anything
+// is started.
+int answer(const Arguments& arguments, const char* name) {
+    switch (arguments.action) {
+        case Arguments::Action::help:
+            print_usage(name);
+            std::cout << '\n' << messages::help;
+            break;
+        case Arguments::Action::version:
+            std::cout << messages::program_name << ' ' << CONSOLE_CLIENT_VERSION << '\n';
+            break;
+        default:
+            // The usage line, which scripts read, and what was wrong.
+            print_usage(name);
+            tell_reason(std::cout, std::cerr, arguments.problem);
+            return 1;
     }
     std::cout.flush();
-    return true;
+    return 0;
 }
 
-// A connection that could not be made or was lost is a failed run. Under
-// the fixed text, which scripts read, a person at the terminal is told
-// why in one more line.
-int failed_run(const net::SocketException& e, int port) {
-    std::cout << messages::exception_caught << e.description() << '\n';
-    if (os::output_at_terminal())
-        std::cout << failure_reason(e, port) << '\n';
+// A connection that could not be made, was lost, or was given up at the
+// time limit ends the run. The fixed text that scripts read, where the
+// failure has one, stands on standard output; the reason goes to
+// standard error.
+int failed_run(const net::SocketException& e, const Arguments& arguments, bool fixed_text) {
+    if (fixed_text)
+        std::cout << messages::exception_caught << e.description() << '\n';
+    tell_reason(std::cout, std::cerr, failure_reason(e, arguments.port, arguments.time_limit));
     std::cout << '\n';
-    return 1;
+    return net::is_time_limit(e.code()) ? time_limit_status : 1;
 }
 
 }  // namespace
@@ -91,19 +98,17 @@ int run(int argc, char** argv) {
     os::open_missing_standard_streams();
     os::let_file_size_limit_fail_writes();
     const char* name = argc > 0 && argv[0] ? argv[0] : messages::program_name.data();
-    if (argc != 2)
-        return usage_error(name);
-    if (answered_option(argv[1], name))
-        return 0;
-    const PortArgument port = read_port(argv[1]);
-    if (port.problem != PortArgument::Problem::none)
-        return usage_error(name, port_problem_line(argv[1], port.problem));
+    const Arguments arguments =
+        read_arguments(std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc));
+    if (arguments.action != Arguments::Action::run)
+        return answer(arguments, name);
     net::SocketLibrary library;
     if (!library.ready())
         return 1;
     ConsoleBuffer console;
 
-    std::cout << messages::hints;
+    // On the console before connecting, which may take long.
+    std::cout << messages::hints << std::flush;
     // Made once for the run, at a terminal: Ctrl-C during a reply then
     // behaves the same however few descriptors are left later.
     const bool at_terminal = os::at_terminal();
@@ -111,20 +116,22 @@ int run(int argc, char** argv) {
     if (at_terminal)
         wake_up.emplace();
     bool interrupted = false;
-    bool input_failed = false;
+    bool failed = false;
     try {
-        net::ClientSocket server(std::string(messages::server_host), port.port);
+        net::ClientSocket server(std::string(messages::server_host), arguments.port,
+                                 arguments.time_limit);
         std::unique_ptr<terminal::LineReader> editor =
             terminal::make_line_editor(std::cout, {messages::ok_prompt, destination_start});
         StreamLineReader plain(os::read_standard_input, std::cout, std::cerr);
         PromptLoop loop(server, editor ? *editor : plain, std::cout, at_terminal,
                         wake_up && wake_up->valid() ? &*wake_up : nullptr);
-        if (const auto lost = loop.run())
-            return failed_run(*lost, port.port);
+        // The time limit has no fixed text: no receive failed.
+        if (const auto cause = loop.run())
+            return failed_run(*cause, arguments, !net::is_time_limit(cause->code()));
         interrupted = loop.interrupted();
-        input_failed = plain.failed();
+        failed = loop.failed() || plain.failed();
     } catch (const net::SocketException& e) {
-        return failed_run(e, port.port);  // no connection could be made
+        return failed_run(e, arguments, true);  // no connection could be made
     }
     // A second Ctrl-C during a reply, once the terminal has been given back.
     if (interrupted) {
@@ -132,8 +139,8 @@ int run(int argc, char** argv) {
         terminal::end_as_interrupted();
     }
     // A console that could not be written makes a failed run, as it does
-    // for any command-line tool; so does input that was not all sent.
-    return (std::cout << "\n").flush() && !input_failed ? 0 : 1;
+    // for any command-line tool; so does a run that went on past a failure.
+    return (std::cout << "\n").flush() && !failed ? 0 : 1;
 }
 
 }  // namespace client

@@ -7,6 +7,7 @@
 #include "client/reply_loop.h"
 #include "client/reply_relay.h"
 #include "net/client_socket.h"
+#include "net/time_limit.h"
 #include "terminal/line_reader.h"
 #include "terminal/messages.h"
 #include "terminal/reply_interrupt.h"
@@ -19,13 +20,23 @@ namespace client {
 namespace {
 
 // "The rest of the reply was skipped (12.3 MiB)", and for a file
-// 'Incomplete file "NAME": the rest of the reply was skipped (12.3 MiB)'.
+// 'Incomplete file "NAME": the rest of the reply was skipped (12.3 MiB)';
+// nothing for a file that got the whole reply, whose "Ok" alone came
+// after the Ctrl-C.
 std::string skipped_message(const ReplyRelay& relay, const Destination& destination) {
     const std::string amount = " (" + terminal::amount_of(relay.skipped()) + ")";
     if (destination.kind() == DestinationKind::console)
         return std::string(messages::reply_skipped) + amount;
+    if (relay.skipped() == 0)
+        return {};
     return terminal::messages::about_file(messages::incomplete_file, destination.name(),
                                           std::string(messages::rest_skipped) + amount);
+}
+
+// Whether a line's destination is a file to be opened (not the console,
+// and a name to open).
+bool names_a_file(const std::string& destination) {
+    return destination != console_destination && !destination.empty();
 }
 
 }  // namespace
@@ -44,7 +55,7 @@ std::optional<net::SocketException> PromptLoop::run() {
     for (std::string_view prompt = messages::ok_prompt;
          !prompt.empty() && reader_.read_line(prompt, line_);)
         prompt = handle(line_);
-    return std::move(lost_);
+    return std::move(ended_by_);
 }
 
 std::string_view PromptLoop::handle(const std::string& line) {
@@ -53,28 +64,47 @@ std::string_view PromptLoop::handle(const std::string& line) {
         return {};
     if (typed.command.empty())
         return messages::ok_prompt;
+    // A server already gone is told before its file is emptied for nothing.
+    if (names_a_file(typed.destination)) {
+        if (std::optional<net::SocketException> ended = server_.ended()) {
+            show_loss(*ended);
+            ended_by_ = std::move(ended);
+            return {};
+        }
+    }
     // Opened before the command goes out, as a shell does: a file that
     // cannot be had is reported and nothing is sent.
     Destination destination(typed.destination, console_, at_terminal_);
     if (!destination.ready()) {
         console_ << destination.problem() << '\n';
+        failed_ = true;
         return messages::ok_prompt;
     }
     // A Ctrl-C from here on skips the reply, even one typed before it comes.
     const std::unique_ptr<terminal::ReplyInterrupt> interrupt =
         at_terminal_ && wake_up_ ? terminal::catch_reply_interrupts(*wake_up_) : nullptr;
-    send(typed.command);
+    if (!send(typed.command)) {
+        const net::SocketException cause = *ended_by_;
+        end_early(cause, destination);
+        return {};
+    }
     ReplyRelay relay(destination.stream(), destination.kind());
     const ReplyEnd end = relay_into(destination, relay, interrupt.get());
     return after_reply(end, destination, relay, typed.command == messages::terminate);
 }
 
-void PromptLoop::send(const std::string& command) {
+bool PromptLoop::send(const std::string& command) {
     try {
         server_ << command;
-    } catch (const net::SocketException&) {
+    } catch (const net::SocketException& e) {
+        if (net::is_time_limit(e.code())) {
+            ended_by_ = e;
+            return false;
+        }
         // The receive that follows tells whether the server is still there.
+        failed_ = true;
     }
+    return true;
 }
 
 ReplyEnd PromptLoop::relay_into(Destination& destination, ReplyRelay& relay,
@@ -84,27 +114,31 @@ ReplyEnd PromptLoop::relay_into(Destination& destination, ReplyRelay& relay,
     net::ReadAhead& bytes = server_.read_ahead();
     bytes.set_receive_size(receive_size_for(output));
     if (!interrupt)
-        return relay_reply(server_, bytes, relay, console_);
+        return relay_reply(server_, bytes, relay, console_, nullptr, server_.time_limit());
     const ReplyInterrupts interrupts{*interrupt, destination.status_line()};
-    return relay_reply(server_, bytes, relay, console_, &interrupts);
+    return relay_reply(server_, bytes, relay, console_, &interrupts, server_.time_limit());
 }
 
 std::string_view PromptLoop::after_reply(const ReplyEnd& end, Destination& destination,
                                          const ReplyRelay& relay, bool terminating) {
-    if (end.how == ReplyEnd::How::lost) {
-        show_loss(*end.cause, destination);
-        lost_ = end.cause;
-        return {};
-    }
-    if (end.how == ReplyEnd::How::interrupted) {
-        interrupted_ = true;
-        return {};
+    switch (end.how) {
+        case ReplyEnd::How::interrupted:
+            interrupted_ = true;
+            return {};
+        case ReplyEnd::How::lost:
+            destination.erase_status_line();
+            show_loss(*end.cause);
+            end_early(*end.cause, destination);
+            return {};
+        case ReplyEnd::How::timed_out:
+            end_early(*end.cause, destination);
+            return {};
+        case ReplyEnd::How::ended:
+            break;
     }
     std::string_view prompt = end.prompt;
     const std::string skipped = relay.skipping() ? skipped_message(relay, destination) : "";
-    const std::string problem = destination.finish();
-    if (!problem.empty())
-        console_ << problem << '\n';
+    tell_file_problem(destination.finish());
     if (!skipped.empty()) {
         console_ << skipped << '\n';
         prompt = messages::ok_prompt;
@@ -115,11 +149,32 @@ std::string_view PromptLoop::after_reply(const ReplyEnd& end, Destination& desti
     return {};
 }
 
-void PromptLoop::show_loss(const net::SocketException& cause, Destination& destination) {
-    destination.erase_status_line();
+void PromptLoop::show_loss(const net::SocketException& cause) {
     if (cause.code())
         console_ << messages::receive_error_line(cause.code().value());
     console_ << messages::receive_failed;
+}
+
+// In the words the Ctrl-C path tells a file cut short with.
+void PromptLoop::end_early(const net::SocketException& cause, Destination& destination) {
+    ended_by_ = cause;
+    destination.erase_status_line();
+    const bool into_file = destination.kind() == DestinationKind::file;
+    tell_file_problem(destination.finish());
+    if (!into_file)
+        return;
+    const std::string_view why = net::is_time_limit(cause.code())
+                                     ? messages::time_limit_before_the_end
+                                     : messages::lost_before_the_end;
+    console_ << terminal::messages::about_file(messages::incomplete_file, destination.name(), why)
+             << '\n';
+}
+
+void PromptLoop::tell_file_problem(const std::string& problem) {
+    if (problem.empty())
+        return;
+    console_ << problem << '\n';
+    failed_ = true;
 }
 
 }  // namespace client

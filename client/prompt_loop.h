@@ -26,7 +26,9 @@ struct ReplyEnd;
 
 // The conversation: reads a line, opens its destination, sends it, relays
 // the reply and shows the prompt, until "quit", "terminate", the end of
-// input, a lost connection, or a second Ctrl-C during a reply.
+// input, a lost connection, the time limit, or a second Ctrl-C during a
+// reply. A redirection's file is opened only on a connection that has not
+// already ended, so that a command that cannot be sent costs no file.
 //
 // At a terminal, Ctrl-C during a reply stops showing it (or writing it
 // into its file): the rest is read to its end unseen, with a status line
@@ -40,17 +42,23 @@ public:
     PromptLoop(net::ClientSocket& server, terminal::LineReader& reader, std::ostream& console,
                bool at_terminal, const net::WakeUp* wake_up);
 
-    // Returns what told that the connection was lost, when that ended the run.
+    // Returns what ended the run, when the connection did: it was lost, or
+    // the time limit passed (see net::is_time_limit).
     std::optional<net::SocketException> run();
     // Whether a second Ctrl-C during a reply ended the run: the client is
     // then to end as by Ctrl-C (see end_as_interrupted).
     bool interrupted() const { return interrupted_; }
+    // Whether the run went on past a failure: a file that could not be
+    // opened or written, or a command that could not be sent. A reply the
+    // user chose to skip is none.
+    bool failed() const { return failed_; }
 
 private:
     // Handles one line; returns the prompt to show before the next one, or
     // an empty text when the run is to end.
     std::string_view handle(const std::string& line);
-    void send(const std::string& command);
+    // False when the time limit ended the send, and with it the run.
+    bool send(const std::string& command);
     // Relays the reply into `destination`, each receive sized for what it
     // writes to; Ctrl-C taken where `interrupt` catches it.
     ReplyEnd relay_into(Destination& destination, ReplyRelay& relay,
@@ -60,7 +68,12 @@ private:
     std::string_view after_reply(const ReplyEnd& end, Destination& destination,
                                  const ReplyRelay& relay, bool terminating);
     // A lost connection, shown with its diagnostic line and "Exception!".
-    void show_loss(const net::SocketException& cause, Destination& destination);
+    void show_loss(const net::SocketException& cause);
+    // The run ends before the reply has: a file that was opened for it is
+    // told incomplete.
+    void end_early(const net::SocketException& cause, Destination& destination);
+    // A file's problem (a failed write), told in the conversation.
+    void tell_file_problem(const std::string& problem);
 
     net::ClientSocket& server_;
     terminal::LineReader& reader_;
@@ -70,8 +83,9 @@ private:
     // What standard output is, asked once: the receive size follows it.
     const os::OutputKind console_output_;
     std::string line_;
-    std::optional<net::SocketException> lost_;
+    std::optional<net::SocketException> ended_by_;
     bool interrupted_ = false;
+    bool failed_ = false;
 };
 
 }  // namespace client

@@ -2,6 +2,7 @@
 
 #include "client/reply_relay.h"
 #include "net/client_socket.h"
+#include "net/time_limit.h"
 #include "terminal/reply_interrupt.h"
 #include "terminal/status_line.h"
 
@@ -14,12 +15,14 @@ namespace {
 class ReplyLoop {
 public:
     ReplyLoop(net::ByteSource& server, net::ReadAhead& bytes, ReplyRelay& relay,
-              std::ostream& console, const ReplyInterrupts* interrupts)
+              std::ostream& console, const ReplyInterrupts* interrupts, net::WaitLimit limit)
         : server_(server),
           bytes_(bytes),
           relay_(relay),
           console_(console),
-          interrupts_(interrupts) {}
+          interrupts_(interrupts),
+          limited_(limit.has_value()),
+          deadline_(limit) {}
     ~ReplyLoop() {
         if (skipping_line_)
             skipping_line_->erase();
@@ -30,9 +33,12 @@ public:
     ReplyEnd run();
 
 private:
+    // What the wait before a receive came to.
+    enum class Waited { receive, interrupted, timed_out };
+
     bool take_held();
     void write_out();
-    bool wait();
+    Waited wait();
     void start_skipping();
     ReplyEnd cut_off(ReplyEnd::How how);
 
@@ -41,6 +47,8 @@ private:
     ReplyRelay& relay_;
     std::ostream& console_;
     const ReplyInterrupts* interrupts_;
+    const bool limited_;
+    net::Deadline deadline_;  // the time limit, from the last byte received
     std::unique_ptr<terminal::StatusLine> skipping_line_;  // from a Ctrl-C to the reply's end
 };
 
@@ -52,11 +60,16 @@ ReplyEnd ReplyLoop::run() {
         if (take_held())
             return {ReplyEnd::How::ended, relay_.prompt(), std::nullopt};
         write_out();
-        if (!wait())
+        const Waited waited = wait();
+        if (waited == Waited::interrupted)
             return cut_off(ReplyEnd::How::interrupted);
+        if (waited == Waited::timed_out)
+            return cut_off(ReplyEnd::How::timed_out);
         const net::ReadAhead::Received got = bytes_.receive(server_, net::Wait::yes);
         if (got == net::ReadAhead::Received::closed || got == net::ReadAhead::Received::failed)
             return cut_off(ReplyEnd::How::lost);
+        if (got == net::ReadAhead::Received::bytes)
+            deadline_.restart();
     }
 }
 
@@ -74,23 +87,26 @@ void ReplyLoop::write_out() {
     console_.flush();
 }
 
-// Where Ctrl-C is caught, the wait is the loop's own: until the server
-// has sent something, with Ctrl-C told on the way. False when it came a
-// second time.
-bool ReplyLoop::wait() {
-    if (!interrupts_)
-        return true;
+// Where Ctrl-C is caught or a time limit is set, the wait is the loop's
+// own: until the server has sent something, with Ctrl-C told on the way,
+// or until the limit has passed since the last byte.
+ReplyLoop::Waited ReplyLoop::wait() {
+    if (!interrupts_ && !limited_)
+        return Waited::receive;
+    const net::WakeUp* const wake_up = interrupts_ ? &interrupts_->interrupt.wake_up() : nullptr;
     for (;;) {
         if (skipping_line_)
             skipping_line_->update(
                 [this](double) { return terminal::skipping_status(relay_.skipped()); });
-        const net::Waited waited = server_.wait(&interrupts_->interrupt.wake_up(), std::nullopt);
-        if (interrupts_->interrupt.noted()) {
+        const net::Waited waited = server_.wait(wake_up, deadline_.left());
+        if (interrupts_ && interrupts_->interrupt.noted()) {
             if (relay_.skipping())
-                return false;
+                return Waited::interrupted;
             start_skipping();
-        } else if (waited != net::Waited::woken) {
-            return true;  // the receive tells what came, or what is wrong
+        } else if (waited == net::Waited::readable || waited == net::Waited::failed) {
+            return Waited::receive;  // the receive tells what came, or what is wrong
+        } else if (waited == net::Waited::timed_out && deadline_.passed()) {
+            return Waited::timed_out;
         }
     }
 }
@@ -112,14 +128,17 @@ ReplyEnd ReplyLoop::cut_off(ReplyEnd::How how) {
     write_out();
     if (how == ReplyEnd::How::lost)
         return {how, {}, net::receive_failure(bytes_.error())};
+    if (how == ReplyEnd::How::timed_out)
+        return {how, {}, net::receive_failure(net::time_limit_passed())};
     return {how, {}, std::nullopt};
 }
 
 }  // namespace
 
 ReplyEnd relay_reply(net::ByteSource& server, net::ReadAhead& bytes, ReplyRelay& relay,
-                     std::ostream& console, const ReplyInterrupts* interrupts) {
-    return ReplyLoop(server, bytes, relay, console, interrupts).run();
+                     std::ostream& console, const ReplyInterrupts* interrupts,
+                     net::WaitLimit limit) {
+    return ReplyLoop(server, bytes, relay, console, interrupts, limit).run();
 }
 
 }  // namespace client

@@ -19,9 +19,10 @@ class ReplyRelay;
 // How one reply's relay ended.
 struct ReplyEnd {
     enum class How {
-        ended,       // at its end: `prompt` is what the console shows now
-        lost,        // the connection was lost: `cause` tells how
-        interrupted  // Ctrl-C a second time: the run is to end
+        ended,        // at its end: `prompt` is what the console shows now
+        lost,         // the connection was lost: `cause` tells how
+        timed_out,    // no byte came within the time limit: `cause` says so
+        interrupted,  // Ctrl-C a second time: the run is to end
     };
     How how = How::ended;
     std::string_view prompt;
@@ -42,9 +43,12 @@ struct ReplyInterrupts {
 // `relay`, until it ends. Each step writes out what it holds (into the
 // file and onto `console`: a client stopped or killed while it waits
 // leaves every byte that came), waits for the server, or for Ctrl-C where
-// `interrupts` says (else the receive itself waits), and receives. A lost
-// connection ends it, once whatever was held back has been written.
+// `interrupts` says, for at most `limit` since the last byte where there
+// is one (else the receive itself waits), and receives. A lost
+// connection or the limit ends it, once whatever was held back has been
+// written.
 ReplyEnd relay_reply(net::ByteSource& server, net::ReadAhead& bytes, ReplyRelay& relay,
-                     std::ostream& console, const ReplyInterrupts* interrupts = nullptr);
+                     std::ostream& console, const ReplyInterrupts* interrupts = nullptr,
+                     net::WaitLimit limit = std::nullopt);
 
 }  // namespace client

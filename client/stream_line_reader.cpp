@@ -1,6 +1,7 @@
 #include "client/stream_line_reader.h"
 
 #include "client/messages.h"
+#include "client/tell_reason.h"
 
 #include <cstring>
 #include <ostream>
@@ -82,8 +83,7 @@ void StreamLineReader::refuse(std::string& line) {
 }
 
 void StreamLineReader::tell(const std::string& reason) {
-    console_.flush();
-    errors_ << messages::reason_prefix << reason << '\n' << std::flush;
+    tell_reason(console_, errors_, reason);
 }
 
 }  // namespace client

@@ -4,17 +4,17 @@
 
 namespace net {
 
-ClientSocket::ClientSocket(const std::string& host, int port) {
+ClientSocket::ClientSocket(const std::string& host, int port, WaitLimit limit) : limit_(limit) {
     if (!create())
         throw SocketException(std::string(could_not_create_socket), SocketOperation::create,
                               last_error());
-    if (!connect(host, port))
+    if (!connect(host, port, limit))
         throw SocketException(std::string(could_not_connect), SocketOperation::connect,
                               last_error());
 }
 
 ClientSocket& ClientSocket::operator<<(const std::string& text) {
-    if (!send(text))
+    if (!send(text, limit_))
         throw SocketException(std::string(could_not_write_socket), SocketOperation::send,
                               last_error());
     return *this;
@@ -33,6 +33,14 @@ ClientSocket& ClientSocket::operator>>(std::string& text) {
     text.assign(chunk.substr(0, chunk.find('\0')));
     ahead_.hand_out(count);
     return *this;
+}
+
+std::optional<SocketException> ClientSocket::ended() {
+    if (ahead_.held() > 0)
+        return std::nullopt;
+    if (ahead_.end_pending() || Socket::ended())
+        return receive_failure(ahead_.end_pending() ? ahead_.pending_error() : last_error());
+    return std::nullopt;
 }
 
 SocketException receive_failure(const std::error_code& code) {

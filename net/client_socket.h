@@ -4,6 +4,7 @@
 #include "net/socket.h"
 #include "net/socket_exception.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,13 +20,22 @@ constexpr std::string_view could_not_read_socket = "Could not read from socket."
 // operators throw SocketException on failure, with the system's reason.
 // The relay reads replies through its read-ahead, as the source of their
 // bytes; the receive operator is a chunk of the same.
+//
+// A time limit, where one is given, holds for connecting and for each
+// send: past it they throw with net::time_limit_passed() as the error.
 class ClientSocket : private Socket, public ByteSource {
 public:
-    ClientSocket(const std::string& host, int port);
+    ClientSocket(const std::string& host, int port, WaitLimit limit = std::nullopt);
     ~ClientSocket() override = default;
 
     // Sends the bare text, all of it.
     ClientSocket& operator<<(const std::string& text);
+    // The time limit the socket was given; none for none.
+    WaitLimit time_limit() const { return limit_; }
+    // What tells that the connection has already ended, when it has: the
+    // peer's close or a reset waits on the socket, before any byte still
+    // to be handed out. Takes nothing and never waits.
+    std::optional<SocketException> ended();
     // Receives one chunk of at most 500 bytes, as a receive of that size
     // would (see ReadAhead): `text` gets its bytes up to the first NUL.
     // Empty after a throw.
@@ -43,6 +53,7 @@ public:
     }
 
 private:
+    WaitLimit limit_;
     ReadAhead ahead_;
 };
 

@@ -81,6 +81,11 @@ public:
     // Hands out the first `count` bytes of the run: whole chunks, or all.
     void hand_out(std::size_t count);
 
+    // Whether the next receive tells a close or a failure that a top-up
+    // met, and its error (none for a close).
+    bool end_pending() const { return pending_ != Received::bytes; }
+    const std::error_code& pending_error() const { return pending_error_; }
+
     // Why the last receive that failed failed; no error for a close.
     const std::error_code& error() const { return error_; }
 

@@ -69,6 +69,22 @@ std::error_code send_all(socket_handle handle, const char* data, std::size_t len
 // std::errc::operation_would_block.
 transfer_size receive_some(socket_handle handle, char* buffer, std::size_t length, bool wait);
 
+// Looks at up to `length` bytes waiting on the socket without taking them,
+// and without waiting: the count, 0 once the peer has closed, or -1 (the
+// error operation_would_block when nothing waits).
+transfer_size peek_some(socket_handle handle, char* buffer, std::size_t length);
+
+// Whether calls on the socket wait (the default) or return at once with
+// operation_would_block. Returns 0 or -1.
+int set_waiting(socket_handle handle, bool wait);
+
+// Whether a connect's error says that a connect made without waiting has
+// begun and goes on (EINPROGRESS; Winsock's WSAEWOULDBLOCK).
+bool connect_goes_on(const std::error_code& error);
+// How a connect begun without waiting ended, once the socket is writable:
+// no error, or why it failed.
+std::error_code connect_outcome(socket_handle handle);
+
 // Per-socket settings a new socket needs on this platform. Returns 0 or -1.
 int prepare_socket(socket_handle handle);
 

@@ -34,6 +34,32 @@ transfer_size receive_some(socket_handle handle, char* buffer, std::size_t lengt
     return n;
 }
 
+transfer_size peek_some(socket_handle handle, char* buffer, std::size_t length) {
+    const transfer_size n = ::recv(handle, buffer, length, MSG_PEEK | MSG_DONTWAIT);
+    if (n < 0 && errno == EAGAIN)
+        errno = EWOULDBLOCK;
+    return n;
+}
+
+int set_waiting(socket_handle handle, bool wait) {
+    const int flags = ::fcntl(handle, F_GETFL);
+    if (flags < 0)
+        return -1;
+    return ::fcntl(handle, F_SETFL, wait ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) < 0 ? -1 : 0;
+}
+
+bool connect_goes_on(const std::error_code& error) {
+    return error == std::errc::operation_in_progress;
+}
+
+std::error_code connect_outcome(socket_handle handle) {
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        return last_socket_error();
+    return error ? socket_error(error) : std::error_code();
+}
+
 void allow_rebinding(socket_handle listener) {
     int on = 1;
     ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);

@@ -40,6 +40,40 @@ transfer_size receive_some(socket_handle handle, char* buffer, std::size_t lengt
     return ::recv(handle, buffer, static_cast<int>(length < INT_MAX ? length : INT_MAX), 0);
 }
 
+// What is queued tells first whether a peek could find anything, as for a
+// receive that does not wait.
+transfer_size peek_some(socket_handle handle, char* buffer, std::size_t length) {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(handle, &readable);
+    timeval now{};
+    const int n = ::select(0, &readable, nullptr, nullptr, &now);
+    if (n == SOCKET_ERROR)
+        return -1;
+    if (n == 0) {
+        WSASetLastError(WSAEWOULDBLOCK);
+        return -1;
+    }
+    return ::recv(handle, buffer, static_cast<int>(length < INT_MAX ? length : INT_MAX), MSG_PEEK);
+}
+
+int set_waiting(socket_handle handle, bool wait) {
+    u_long non_blocking = wait ? 0 : 1;
+    return ::ioctlsocket(handle, FIONBIO, &non_blocking) == 0 ? 0 : -1;
+}
+
+bool connect_goes_on(const std::error_code& error) {
+    return error == std::errc::operation_would_block;
+}
+
+std::error_code connect_outcome(socket_handle handle) {
+    int error = 0;
+    int length = sizeof error;
+    if (::getsockopt(handle, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0)
+        return last_socket_error();
+    return error ? socket_error(error) : std::error_code();
+}
+
 void allow_rebinding(socket_handle) {}
 
 int prepare_socket(socket_handle) {

@@ -48,7 +48,7 @@ private:
 #endif
 };
 
-enum class Waited { readable, woken, timed_out, failed };
+enum class Waited { readable, writable, woken, timed_out, failed };
 // How long a wait may last; none: as long as it takes.
 using WaitLimit = std::optional<std::chrono::milliseconds>;
 
@@ -57,7 +57,15 @@ using WaitLimit = std::optional<std::chrono::milliseconds>;
 // `wake_up` (where there is one) has been signalled, or on POSIX a signal
 // cut the wait short: woken, either way, and the caller looks at what it
 // noted; or `limit` has passed (a limit of 0 asks whether the socket is
-// readable now). What was signalled is drained.
+// readable now), or ended early as wait_for_writable says. What was
+// signalled is drained.
 Waited wait_for(socket_handle socket, const WakeUp* wake_up, WaitLimit limit = std::nullopt);
+
+// Waits until a send on `socket` would not wait, or a connect begun
+// without waiting has ended, well or not (writable); or `limit` has
+// passed; or on POSIX a signal cut the wait short (woken). A limit longer
+// than the system's wait takes may end early, as timed_out: a caller with
+// a long limit waits again until its Deadline (net/time_limit.h) says.
+Waited wait_for_writable(socket_handle socket, WaitLimit limit);
 
 }  // namespace net

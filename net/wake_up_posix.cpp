@@ -4,9 +4,21 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 
 namespace net {
+namespace {
+
+// poll's limit, in milliseconds: an int.
+int poll_limit(WaitLimit limit) {
+    if (!limit)
+        return -1;
+    return static_cast<int>(std::min<std::chrono::milliseconds::rep>(limit->count(), INT_MAX));
+}
+
+}  // namespace
 
 // Made with pipe and fcntl (pipe2 does it in one call, but not every POSIX
 // system has it). Neither end ever waits, and child processes get neither.
@@ -44,7 +56,7 @@ void WakeUp::drain() const {
 Waited wait_for(socket_handle socket, const WakeUp* wake_up, WaitLimit limit) {
     const bool watched = wake_up && wake_up->valid();
     pollfd ready[] = {{socket, POLLIN, 0}, {watched ? wake_up->handle() : -1, POLLIN, 0}};
-    const int n = ::poll(ready, watched ? 2 : 1, limit ? static_cast<int>(limit->count()) : -1);
+    const int n = ::poll(ready, watched ? 2 : 1, poll_limit(limit));
     if (n < 0)
         return errno == EINTR ? Waited::woken : Waited::failed;
     if (n == 0)
@@ -52,6 +64,14 @@ Waited wait_for(socket_handle socket, const WakeUp* wake_up, WaitLimit limit) {
     if (watched && (ready[1].revents & POLLIN))
         wake_up->drain();
     return ready[0].revents ? Waited::readable : Waited::woken;
+}
+
+Waited wait_for_writable(socket_handle socket, WaitLimit limit) {
+    pollfd ready{socket, POLLOUT, 0};
+    const int n = ::poll(&ready, 1, poll_limit(limit));
+    if (n < 0)
+        return errno == EINTR ? Waited::woken : Waited::failed;
+    return n == 0 ? Waited::timed_out : Waited::writable;
 }
 
 }  // namespace net

@@ -1,6 +1,20 @@
 #include "net/wake_up.h"
 
+#include <algorithm>
+
 namespace net {
+namespace {
+
+// select's limit; a long one is cut to what its fields hold.
+timeval select_limit(std::chrono::milliseconds limit) {
+    const auto count = std::min<std::chrono::milliseconds::rep>(limit.count(), 1'000'000'000);
+    timeval most{};
+    most.tv_sec = static_cast<long>(count / 1000);
+    most.tv_usec = static_cast<long>(count % 1000 * 1000);
+    return most;
+}
+
+}  // namespace
 
 WakeUp::WakeUp() : socket_(::socket(AF_INET, SOCK_DGRAM, 0)) {
     int length = sizeof address_;
@@ -40,11 +54,7 @@ Waited wait_for(socket_handle socket, const WakeUp* wake_up, WaitLimit limit) {
     FD_SET(socket, &readable);
     if (watched)
         FD_SET(wake_up->handle(), &readable);
-    timeval most{};
-    if (limit) {
-        most.tv_sec = static_cast<long>(limit->count() / 1000);
-        most.tv_usec = static_cast<long>(limit->count() % 1000 * 1000);
-    }
+    timeval most = limit ? select_limit(*limit) : timeval{};
     const int n = ::select(0, &readable, nullptr, nullptr, limit ? &most : nullptr);
     if (n == SOCKET_ERROR)
         return Waited::failed;
@@ -53,6 +63,20 @@ Waited wait_for(socket_handle socket, const WakeUp* wake_up, WaitLimit limit) {
     if (watched && FD_ISSET(wake_up->handle(), &readable))
         wake_up->drain();
     return FD_ISSET(socket, &readable) ? Waited::readable : Waited::woken;
+}
+
+// A connect begun without waiting that fails is told among the exceptions.
+Waited wait_for_writable(socket_handle socket, WaitLimit limit) {
+    fd_set writable, failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_SET(socket, &writable);
+    FD_SET(socket, &failed);
+    timeval most = limit ? select_limit(*limit) : timeval{};
+    const int n = ::select(0, nullptr, &writable, &failed, limit ? &most : nullptr);
+    if (n == SOCKET_ERROR)
+        return Waited::failed;
+    return n == 0 ? Waited::timed_out : Waited::writable;
 }
 
 }  // namespace net

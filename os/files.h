@@ -14,8 +14,14 @@ namespace os {
 // errno set when it cannot be. A name typed at the Windows console
 // (`typed_at_console`) is in the console's code page and names the file of
 // the characters it stands for; any other name is read as the system reads
-// a narrow one (its ANSI code page). On POSIX a name is its bytes.
+// a narrow one (its ANSI code page). On POSIX a name is its bytes, and a
+// FIFO that no process reads is not waited for: the open fails at once,
+// with ENXIO (see is_fifo).
 std::FILE* open_for_writing(const std::string& name, bool typed_at_console);
+
+// Whether `name` is a FIFO (a named pipe of POSIX); false on Windows, whose
+// named pipes are opened as any file is.
+bool is_fifo(const std::string& name);
 
 // Standard output's descriptor, the C runtime's on every platform.
 constexpr int standard_output = 1;

@@ -1,6 +1,7 @@
 #include "os/files.h"
 #include "os/owned.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -14,8 +15,25 @@
 
 namespace os {
 
+// As fopen(name, "w") opens it, but without waiting for a FIFO's reader,
+// which might never come: the wait could not be ended but by a signal that
+// ends the whole session. Writes wait again once the file is open.
 std::FILE* open_for_writing(const std::string& name, bool) {
-    return std::fopen(name.c_str(), "w");
+    Descriptor fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0666));
+    if (!fd.valid())
+        return nullptr;
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd.get(), "w");
+    if (file)
+        fd.release();
+    return file;
+}
+
+bool is_fifo(const std::string& name) {
+    struct stat status;
+    return ::stat(name.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
 }
 
 void DescriptorClosing::close(int fd) {

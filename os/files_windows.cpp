@@ -16,6 +16,10 @@ std::FILE* open_for_writing(const std::string& name, bool typed_at_console) {
     return ::_wfopen(from_code_page(name, console_code_page()).c_str(), L"w");
 }
 
+bool is_fifo(const std::string&) {
+    return false;
+}
+
 void DescriptorClosing::close(int fd) {
     ::_close(fd);
 }

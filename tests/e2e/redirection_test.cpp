@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -175,6 +177,8 @@ TEST(Redirection, FileThatCannotBeOpenedIsReportedAndNothingIsSent) {
     EXPECT_EQ(run.unexpected, "");
     EXPECT_EQ(run.faults, std::vector<std::string>{});
     EXPECT_EQ(dir.read("out.txt"), "fine\n");
+    EXPECT_EQ(run.status, 1) << "the run went on past a file that could not be opened";
+    EXPECT_EQ(run.errors, "");
 }
 
 TEST(Redirection, FailedWriteIsReportedAndTheConversationStaysInStep) {
@@ -185,7 +189,7 @@ TEST(Redirection, FailedWriteIsReportedAndTheConversationStaysInStep) {
                            {Expect("x"), Send(big + "Ok"), Expect("y"), Send("next\nOk")});
     EXPECT_EQ(run.output, hints + "Ok> Could not write file \"/dev/full\": " +
                               std::strerror(ENOSPC) + "\nOk> next\nOk> \n");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1) << "a damaged file is a failed run";
     EXPECT_EQ(run.faults, std::vector<std::string>{});
 }
 
@@ -202,7 +206,7 @@ TEST(Redirection, AFileSizeLimitIsAWriteFailure) {
                            {Expect("x"), Send(big + "Ok"), Expect("y"), Send("next\nOk")}, limited);
     EXPECT_EQ(run.output, hints + "Ok> Could not write file \"out.txt\": " + std::strerror(EFBIG) +
                               "\nOk> next\nOk> \n");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.faults, std::vector<std::string>{});
     EXPECT_LT(dir.read("out.txt").size(), big.size());
 }
@@ -249,30 +253,108 @@ TEST(Redirection, FifoWhoseReaderLeavesIsAWriteFailure) {
     TempDir dir;
     const std::string fifo = dir.path() + "/p";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // The reader is there before the client opens the FIFO, which it does
+    // not wait for (and the client does not inherit it); it waits for the
+    // first bytes, takes 100, and leaves.
+    Fd fd(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_TRUE(fd.valid());
     std::thread reader([&] {
-        int fd = ::open(fifo.c_str(), O_RDONLY);
         char first[100];
-        for (std::size_t got = 0; fd >= 0 && got < sizeof first;) {
-            ssize_t n = ::read(fd, first + got, sizeof first - got);
+        for (std::size_t got = 0; got < sizeof first;) {
+            pollfd readable{fd.get(), POLLIN, 0};
+            if (::poll(&readable, 1, static_cast<int>(hard_limit.count())) <= 0)
+                break;
+            ssize_t n = ::read(fd.get(), first + got, sizeof first - got);
             if (n <= 0)
                 break;
             got += static_cast<std::size_t>(n);
         }
-        ::close(fd);
+        fd.reset();
     });
     Outcome run = converse(
         "x > p\ny\n",
         {Expect("x"), Send(std::string(300000, 'f') + "Ok"), Expect("y"), Send("next\nOk")},
         in_directory(dir.path()));
-    // Should the client never have opened the FIFO, the reader is let go.
-    int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    if (writer >= 0)
-        ::close(writer);
     reader.join();
     EXPECT_EQ(run.output, hints + "Ok> Could not write file \"p\": " + std::strerror(EPIPE) +
                               "\nOk> next\nOk> \n");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.faults, std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// A FIFO that nobody reads is refused at once rather than waited for: a
+// wait could be ended only by a signal that ends the session too, and a
+// script has nobody to send one. Nothing is sent, and the run goes on.
+TEST(Redirection, FifoThatNobodyReadsIsRefusedAtOnce) {
+    if (windows_client())
+        GTEST_SKIP() << "no FIFOs on Windows";
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir.path() + "/p").c_str(), 0600), 0);
+    Outcome run = converse("x > p\ny\n", {Expect("y"), Send("next\nOk")}, in_directory(dir.path()));
+    EXPECT_EQ(run.output,
+              hints + "Ok> Could not open file \"p\": no process reads the FIFO\nOk> next\nOk> \n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.faults, std::vector<std::string>{});
+    EXPECT_EQ(run.unexpected, "");
+}
+
+// A connection known to have ended before the line is read costs no file:
+// it is told as lost, as during a command, and the file stays as it was.
+struct EndedCase {
+    const char* label;
+    Step ending;
+    std::string diagnostic;  // the receive's line, for a reset
+};
+
+void PrintTo(const EndedCase& row, std::ostream* out) {
+    *out << row.label;
+}
+
+class EndedConnection : public ::testing::TestWithParam<EndedCase> {};
+
+TEST_P(EndedConnection, IsToldBeforeTheFileIsOpened) {
+    const EndedCase& row = GetParam();
+    if (windows_client() && !row.diagnostic.empty())
+        GTEST_SKIP() << "under Wine a receive after a reset may return 0, as for a close";
+    TempDir dir;
+    dir.write("precious.txt", "kept\n");
+    Outcome run = converse("",
+                           {Input("a\n"), Expect("a"), Send("one\nOk"), Sync("one\nOk> "),
+                            row.ending, Pause(100), Input("42 > precious.txt\n"), EndInput()},
+                           in_directory(dir.path()));
+    EXPECT_EQ(run.output, hints + "Ok> one\nOk> " + row.diagnostic + lost);
+    EXPECT_NE(run.errors.find("console-client: "), std::string::npos) << run.errors;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(dir.read("precious.txt"), "kept\n");
+    EXPECT_EQ(run.faults, std::vector<std::string>{});
+}
+
+const EndedCase ended_cases[] = {
+    {"closed", Close(), ""},
+    {"reset", Reset(),
+     "status == -1  errno == " + std::to_string(ECONNRESET) + " in Socket::recv\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Redirection, EndedConnection, ::testing::ValuesIn(ended_cases),
+                         row_name<EndedCase>);
+
+// A reply that a lost connection cuts off leaves what came in its file,
+// which is told incomplete in the words the Ctrl-C path uses.
+TEST(Redirection, ReplyCutOffByALostConnectionSaysItsFileIsIncomplete) {
+    TempDir dir;
+    Outcome run = converse("x > out.txt\n", {Expect("x"), Send("part\n"), Pause(50), Close()},
+                           in_directory(dir.path()));
+    EXPECT_EQ(run.output, hints +
+                              "Ok> Exception!\n"
+                              "Incomplete file \"out.txt\": the connection was lost before "
+                              "the reply's end\n"
+                              "Exception was caught:Could not read from socket.\n\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(dir.read("out.txt"), "part\n");
 }
 
 }  // namespace

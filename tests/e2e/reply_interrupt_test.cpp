@@ -3,6 +3,7 @@
 // ends the client as it always has.
 #include "support/client_process.h"
 #include "support/conversation.h"
+#include "support/sanitized.h"
 #include "support/terminal.h"
 #include "support/terminal_session.h"
 
@@ -25,6 +26,34 @@ const std::string skipping = "Skipping the rest of the reply: 0 B (Ctrl-C again 
 
 class CtrlCDuringAReply : public AtTheTerminal {
 protected:
+    // Ctrl-C skips the rest of a reply ("hidden"); the next command's
+    // reply shows, and the input ends there.
+    void skip_a_reply_then_go_on() {
+        interrupt_after("read", "read", "first part\n", "first part\r\n");
+        server_->send("hidden\nOk");
+        ASSERT_TRUE(terminal_->wait_for("The rest of the reply was skipped (7 B)\r\nOk> "))
+            << terminal_->screen();
+        command("next" + enter, "next", "shown\nOk");
+        finish();
+    }
+    // Starts in `dir`, sends a command into out.txt, lets the server
+    // answer `first` and waits until the file holds it (what has come is
+    // in the file whenever the client waits); then Ctrl-C, and waits for
+    // the status line.
+    void interrupt_into_file(const TempDir& dir, const std::string& first) {
+        TerminalLaunch launch;
+        launch.directory = dir.path();
+        start(launch);
+        terminal_->type("read > out.txt" + enter);
+        EXPECT_EQ(server_->read_exact(4), "read");
+        server_->send(first);
+        const auto deadline = std::chrono::steady_clock::now() + hard_limit;
+        while (dir.read("out.txt") != first && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(Millis(5));
+        terminal_->type(ctrl_c);
+        ASSERT_TRUE(terminal_->wait_for(skipping)) << terminal_->screen();
+    }
+
     // Sends `keys`, lets the server answer `first` and waits until `shown`
     // stands on the screen; then Ctrl-C, and waits for the status line.
     void interrupt_after(const std::string& keys, const std::string& command,
@@ -40,12 +69,7 @@ protected:
 
 TEST_F(CtrlCDuringAReply, SkipsTheRestAndTheSessionGoesOn) {
     start();
-    interrupt_after("read", "read", "first part\n", "first part\r\n");
-    server_->send("hidden\nOk");
-    ASSERT_TRUE(terminal_->wait_for("The rest of the reply was skipped (7 B)\r\nOk> "))
-        << terminal_->screen();
-    command("next" + enter, "next", "shown\nOk");
-    finish();
+    skip_a_reply_then_go_on();
     EXPECT_EQ(terminal_->screen().find("hidden"), std::string::npos) << terminal_->screen();
     const std::vector<std::string> rows = rendered(terminal_->screen());
     const std::vector<std::string> expected = {
@@ -73,18 +97,7 @@ TEST_F(CtrlCDuringAReply, TheStatusLineStandsBelowWhatWasShown) {
 
 TEST_F(CtrlCDuringAReply, IntoAFileKeepsWhatCameBeforeAndSaysTheFileIsIncomplete) {
     TempDir dir;
-    TerminalLaunch launch;
-    launch.directory = dir.path();
-    start(launch);
-    terminal_->type("read > out.txt" + enter);
-    EXPECT_EQ(server_->read_exact(4), "read");
-    server_->send("kept\n");
-    // What has come is in the file whenever the client waits.
-    const auto deadline = std::chrono::steady_clock::now() + hard_limit;
-    while (dir.read("out.txt") != "kept\n" && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(Millis(5));
-    terminal_->type(ctrl_c);
-    ASSERT_TRUE(terminal_->wait_for(skipping)) << terminal_->screen();
+    interrupt_into_file(dir, "kept\n");
     server_->send("lost\nOk");
     ASSERT_TRUE(terminal_->wait_for(
         "Incomplete file \"out.txt\": the rest of the reply was skipped (5 B)\r\nOk> "))
@@ -92,6 +105,37 @@ TEST_F(CtrlCDuringAReply, IntoAFileKeepsWhatCameBeforeAndSaysTheFileIsIncomplete
     command("next" + enter, "next");
     finish();
     EXPECT_EQ(dir.read("out.txt"), "kept\n");
+}
+
+// A Ctrl-C that comes once the whole text is in the file, with only the
+// closing "Ok" still to come, skipped nothing: the file is not called
+// incomplete, and the prompt follows.
+TEST_F(CtrlCDuringAReply, IntoAFileThatGotTheWholeReplyIsNotCalledIncomplete) {
+    TempDir dir;
+    interrupt_into_file(dir, "whole\n");
+    server_->send("Ok");
+    ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
+    command("next" + enter, "next");
+    finish();
+    EXPECT_EQ(terminal_->screen().find("Incomplete"), std::string::npos) << terminal_->screen();
+    EXPECT_EQ(dir.read("out.txt"), "whole\n");
+}
+
+// Ctrl-C during a reply does not depend on a descriptor being free then:
+// with none left (the limit taken up by the standard streams, the
+// connection and the wake-up), it still skips the reply.
+TEST_F(CtrlCDuringAReply, SkipsTheReplyWithNoDescriptorLeft) {
+#ifdef SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers' checks need descriptors of their own";
+#endif
+    if (valgrind_client())
+        GTEST_SKIP() << "Valgrind needs descriptors of its own";
+    TerminalLaunch launch;
+    // Descriptors the test was started with are not the client's to use.
+    launch.command =
+        sh_around_the_client("exec 3>&- 4>&- 5>&- && ulimit -n 6 && exec \"$@\"", listener_.port());
+    start(launch);
+    skip_a_reply_then_go_on();
 }
 
 // The status line of a long reply into a file fits the terminal as it is at
@@ -113,8 +157,8 @@ TEST_F(CtrlCDuringAReply, TheStatusLinesFitTheTerminalAndLeaveNoTrace) {
     terminal_->type(ctrl_c);
     // Too narrow for a name beside the figures: the figures alone.
     ASSERT_TRUE(terminal_->wait_for("\r0 B (Ctrl-C again quits)")) << terminal_->screen();
-    server_->send("Ok");
-    ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
+    server_->send("skipped\nOk");
+    ASSERT_TRUE(terminal_->wait_for("(8 B)\r\nOk> ")) << terminal_->screen();
     finish();
     // Each draw after the resize: one row of 29 cells at most, the figures whole.
     const std::string after = terminal_->screen().substr(resized_at);

@@ -26,27 +26,32 @@ using namespace testing_support;
 // The texts scripts read, spelt out (see conversation.cpp).
 const std::string usage_start = "usage: ", usage_end = " port#\n";
 
-// The usage line, then `after`: with the name the client was started by,
-// which the Windows build sees in a form of its own.
-void expect_usage_then(const ClientProcess& client, const std::string& after) {
+// The usage line alone on standard output, with the name the client was
+// started by (which the Windows build sees in a form of its own), and
+// `reason` on standard error.
+void expect_usage_and_reason(const ClientProcess& client, const std::string& reason) {
     const std::string shown = client.output();
     if (windows_client()) {
         EXPECT_EQ(shown.rfind(usage_start, 0), 0u) << shown;
-        EXPECT_NE(shown.find(usage_end + after), std::string::npos) << shown;
-        return;
+        EXPECT_TRUE(ends_with(shown, usage_end)) << shown;
+    } else {
+        EXPECT_EQ(shown, usage_start + client_command().back() + usage_end);
     }
-    EXPECT_EQ(shown, usage_start + client_command().back() + usage_end + after);
-    EXPECT_EQ(client.errors(), "");
+    EXPECT_EQ(client.errors(), "console-client: " + reason + "\n");
 }
 
 struct ArgumentsCase {
     const char* label;
     std::vector<std::string> arguments;
+    std::string reason;
 };
 
+const std::string try_help = " (try 'console-client --help')";
+
 const ArgumentsCase argument_counts[] = {
-    {"no argument", {}},
-    {"two arguments", {"1", "2"}},
+    {"no argument", {}, "no port given" + try_help},
+    {"two arguments", {"1", "2"}, "an argument too many: \"2\"" + try_help},
+    {"a time limit alone", {"--timeout=5"}, "no port given" + try_help},
 };
 
 void PrintTo(const ArgumentsCase& c, std::ostream* out) {
@@ -55,10 +60,12 @@ void PrintTo(const ArgumentsCase& c, std::ostream* out) {
 
 class WrongArgumentCount : public ::testing::TestWithParam<ArgumentsCase> {};
 
+// The usage line stays what scripts read; the line that points to --help
+// goes to standard error.
 TEST_P(WrongArgumentCount, PrintsTheUsageLineAndFails) {
     ClientProcess client(GetParam().arguments);
     EXPECT_EQ(client.wait_exit(), 1);
-    expect_usage_then(client, "");
+    expect_usage_and_reason(client, GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Startup, WrongArgumentCount, ::testing::ValuesIn(argument_counts),
@@ -131,8 +138,8 @@ TEST_P(BadPort, PrintsTheUsageAndTheProblemAndConnectsNowhere) {
     const std::string argument = c.argument(listener.port());
     ClientProcess client({argument});
     EXPECT_EQ(client.wait_exit(), 1);
-    expect_usage_then(client, std::string(messages::not_a_port) + " \"" + argument +
-                                  "\": " + std::string(c.reason) + "\n");
+    expect_usage_and_reason(client, std::string(messages::not_a_port) + "\"" + argument + "\" (" +
+                                        std::string(c.reason) + ")");
     // The client has ended: a connection it made would be waiting by now.
     EXPECT_FALSE(listener.accept(Millis(0)).valid()) << argument;
 }
@@ -159,6 +166,27 @@ TEST(Startup, PromptShowsBeforeAnyInput) {
     EXPECT_EQ(client.wait_exit(), 0);
     EXPECT_EQ(client.output(), hints + "Ok> \n");
     EXPECT_EQ(server.read_to_end(), "");
+}
+
+// A connection that the system keeps trying shows nothing for minutes:
+// the hint lines, which come first, are on the console before it is made.
+TEST(Startup, HintLinesShowWhileTheConnectionIsMade) {
+    FullListener listener;
+    ClientProcess client({std::to_string(listener.port())});
+    EXPECT_TRUE(client.wait_output(hints, Millis(5000))) << client.output();
+    EXPECT_EQ(client.output(), hints) << "no prompt before the connection is made";
+}
+
+// The time limit covers connecting: the failure reads as any failed
+// connection does, the reason names the limit, and the status is its own.
+TEST(Startup, ConnectingGivesUpAtTheTimeLimit) {
+    FullListener listener;
+    ClientProcess client({"--timeout", "0.25", std::to_string(listener.port())});
+    EXPECT_EQ(client.wait_exit(), 124);
+    EXPECT_EQ(client.output(), hints + "Exception was caught:Could not bind to port.\n\n");
+    EXPECT_EQ(client.errors(),
+              "console-client: could not connect to 127.0.0.1:" + std::to_string(listener.port()) +
+                  " within the time limit of 0.25 s\n");
 }
 
 // The far end of a failed run: nothing listens, or a server that takes
@@ -191,8 +219,9 @@ private:
     std::optional<Listener> listener_;
 };
 
-// How a failed run ends: the fixed text, which stays byte for byte what
-// scripts read, and the line that says why under it, at a terminal only.
+// How a failed run ends: the fixed text on standard output, which stays
+// byte for byte what scripts read, and the line that says why on standard
+// error, through a pipe and at a terminal alike.
 struct FailureCase {
     const char* label;
     Ending ending;
@@ -212,14 +241,14 @@ const FailureCase failures[] = {
     {"refused connection", Ending::refused, "Exception was caught:Could not bind to port.\n",
      [](int port) {
          return "nothing accepts connections at " + at(port) + " (" + std::strerror(ECONNREFUSED) +
-                ")\n";
+                ")";
      }},
     {"server closes", Ending::closed, gone,
-     [](int port) { return "the server at " + at(port) + " closed the connection\n"; }},
+     [](int port) { return "the server at " + at(port) + " closed the connection"; }},
     {"connection reset", Ending::reset,
      "status == -1  errno == " + std::to_string(ECONNRESET) + " in Socket::recv\n" + gone,
      [](int port) {
-         return "the connection to " + at(port) + " broke (" + std::strerror(ECONNRESET) + ")\n";
+         return "the connection to " + at(port) + " broke (" + std::strerror(ECONNRESET) + ")";
      }},
 };
 
@@ -239,17 +268,19 @@ std::string on_terminal(const std::string& text) {
 class FailedRun : public ::testing::TestWithParam<FailureCase> {
 protected:
     // With the client at `terminal`, the far end fails as the row says;
-    // the screen ends with the fixed text and the line that says why.
+    // the screen ends with the fixed text and the line that says why, in
+    // the order they were written.
     void expect_the_reason_last(Terminal& terminal, FarEnd& far_end) {
         const FailureCase& c = GetParam();
         far_end.end_after_first_command();
         EXPECT_EQ(terminal.wait_exit(), 1);
-        const std::string end = on_terminal(c.fixed + c.reason(far_end.port()) + "\n");
+        const std::string end =
+            on_terminal(c.fixed + "console-client: " + c.reason(far_end.port()) + "\n\n");
         EXPECT_TRUE(ends_with(terminal.screen(), end)) << terminal.screen();
     }
 };
 
-TEST_P(FailedRun, ShowsOnlyTheFixedTextThroughAPipe) {
+TEST_P(FailedRun, ShowsTheFixedTextAndTellsWhyOnStandardErrorThroughAPipe) {
     const FailureCase& c = GetParam();
     if (windows_client() && c.ending == Ending::reset)
         GTEST_SKIP() << "under Wine a receive after a reset may return 0, as for a close";
@@ -261,6 +292,30 @@ TEST_P(FailedRun, ShowsOnlyTheFixedTextThroughAPipe) {
     EXPECT_EQ(client.wait_exit(), 1);
     const std::string typed = c.ending == Ending::refused ? "" : "Ok> ";
     EXPECT_EQ(client.output(), hints + typed + c.fixed + "\n");
+    EXPECT_EQ(client.errors(), "console-client: " + c.reason(far_end.port()) + "\n");
+}
+
+// At a terminal too the reason is on standard error: sent elsewhere, it
+// leaves the screen with the fixed text alone.
+TEST_P(FailedRun, TellsWhyOnStandardErrorAtATerminal) {
+    if (windows_client())
+        GTEST_SKIP() << windows_terminal;
+    const FailureCase& c = GetParam();
+    FarEnd far_end(c.ending);
+    TempDir dir;
+    TerminalLaunch launch;
+    launch.environment = {"CONSOLE_CLIENT_HISTORY="};
+    launch.command =
+        sh_around_the_client("exec \"$@\" 2>" + dir.path() + "/errors.txt", far_end.port());
+    Terminal terminal(far_end.port(), launch);
+    if (c.ending != Ending::refused) {
+        ASSERT_TRUE(terminal.wait_for("Ok> ")) << terminal.screen();
+        terminal.type("help\r");
+    }
+    far_end.end_after_first_command();
+    EXPECT_EQ(terminal.wait_exit(), 1);
+    EXPECT_TRUE(ends_with(terminal.screen(), on_terminal(c.fixed + "\n"))) << terminal.screen();
+    EXPECT_EQ(dir.read("errors.txt"), "console-client: " + c.reason(far_end.port()) + "\n");
 }
 
 TEST_P(FailedRun, SaysWhyAtATerminal) {
@@ -286,10 +341,7 @@ TEST_P(FailedRun, SaysWhyAtATerminalWithLinesFromAPipe) {
     FarEnd far_end(c.ending);
     TerminalLaunch launch;
     launch.environment = {"CONSOLE_CLIENT_HISTORY="};
-    launch.command = {"sh", "-c", "printf 'help\\n' | exec \"$@\"", "sh"};
-    for (const std::string& word : client_command())
-        launch.command.push_back(word);
-    launch.command.push_back(std::to_string(far_end.port()));
+    launch.command = sh_around_the_client("printf 'help\\n' | exec \"$@\"", far_end.port());
     Terminal terminal(far_end.port(), launch);
     expect_the_reason_last(terminal, far_end);
 }

@@ -70,15 +70,6 @@ std::string client_line(int port) {
     return line + std::to_string(port);
 }
 
-// `script`, run by sh with the client's command and port as its arguments.
-std::vector<std::string> sh_around_the_client(const std::string& script, int port) {
-    std::vector<std::string> command = {"sh", "-c", script, "sh"};
-    for (const std::string& word : client_command())
-        command.push_back(word);
-    command.push_back(std::to_string(port));
-    return command;
-}
-
 // An interactive shell with job control (bash, or dash, which gives the
 // terminal back to no mode of its own), as a user has it, but with none of
 // the user's own settings.

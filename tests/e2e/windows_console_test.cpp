@@ -318,9 +318,9 @@ const NameCase name_cases[] = {
 INSTANTIATE_TEST_SUITE_P(CodePages, NamesAtTheConsole, ::testing::ValuesIn(name_cases),
                          row_name<NameCase>);
 
-// At the console a failed connection says why, in the words the POSIX
-// terminal uses for Winsock's reason; through a pipe it does not (the
-// startup tests hold those bytes).
+// At the console a failed connection says why on standard error, under the
+// fixed text, in the words the POSIX terminal uses for Winsock's reason
+// (the startup tests hold the bytes through a pipe).
 TEST(FailureAtTheConsole, SaysWhyUnderTheFixedText) {
     if (!windows_client())
         GTEST_SKIP() << "for the Windows build at the Windows console";
@@ -330,8 +330,8 @@ TEST(FailureAtTheConsole, SaysWhyUnderTheFixedText) {
     Terminal terminal(nobody.port(), launch);
     EXPECT_EQ(terminal.wait_exit(), 1);
     const std::string shown = terminal.shown();
-    EXPECT_NE(shown.find("Exception was caught:Could not bind to port.\nnothing accepts "
-                         "connections at 127.0.0.1:" +
+    EXPECT_NE(shown.find("Exception was caught:Could not bind to port.\nconsole-client: nothing "
+                         "accepts connections at 127.0.0.1:" +
                          std::to_string(nobody.port()) + " (Connection refused)\n"),
               std::string::npos)
         << shown;

@@ -36,14 +36,15 @@ std::vector<std::string> client_command();
 
 // How a process is started, beyond its arguments.
 struct Launch {
-    std::string directory;         // where it runs; here when empty
-    std::vector<int> closed;       // standard streams it starts without
-    bool discard_output = false;   // standard output read but not kept
-    std::size_t output_limit = 0;  // read this much output, then close it (as head -c)
-    bool sigpipe_ignored = false;  // started with SIGPIPE ignored, not as a shell starts it
-    int file_size_blocks = 0;      // a file-size limit (ulimit -f, in 512-byte blocks); 0: none
-    long memory_kib = 0;           // a limit on its memory (ulimit -v, in KiB); 0: none
-    std::string input_file;        // read as standard input in place of the pipe, if named
+    std::vector<std::string> options;  // arguments before the port, for converse()
+    std::string directory;             // where it runs; here when empty
+    std::vector<int> closed;           // standard streams it starts without
+    bool discard_output = false;       // standard output read but not kept
+    std::size_t output_limit = 0;      // read this much output, then close it (as head -c)
+    bool sigpipe_ignored = false;      // started with SIGPIPE ignored, not as a shell starts it
+    int file_size_blocks = 0;          // a file-size limit (ulimit -f, in 512-byte blocks); 0: none
+    long memory_kib = 0;               // a limit on its memory (ulimit -v, in KiB); 0: none
+    std::string input_file;            // read as standard input in place of the pipe, if named
 };
 
 inline Launch in_directory(std::string directory) {

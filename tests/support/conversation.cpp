@@ -94,7 +94,9 @@ void play(const Step& step, Connection& peer, ClientProcess& client, Senders& se
 Outcome converse(const std::string& input, const std::vector<Step>& script, const Launch& launch) {
     Outcome outcome;
     Listener listener;
-    ClientProcess client({std::to_string(listener.port())}, launch);
+    std::vector<std::string> arguments = launch.options;
+    arguments.push_back(std::to_string(listener.port()));
+    ClientProcess client(arguments, launch);
     client.write(input);
     if (!has_input_steps(script))
         client.close_input();

@@ -129,6 +129,15 @@ Connection dial(int port) {
     return Connection(std::move(fd));
 }
 
+// A backlog of 0 holds one connection on Linux.
+FullListener::FullListener() : listener_(tools::bind_loopback(0, port_)), held_(Fd()) {
+    if (!listener_.valid() || ::listen(listener_.get(), 0) != 0)
+        throw std::runtime_error("cannot listen on loopback");
+    held_ = dial(port_);
+    if (!held_.valid())
+        throw std::runtime_error("cannot fill the backlog");
+}
+
 ClosedPort::ClosedPort() : fd_(tools::bind_loopback(0, port_)) {
     if (fd_.get() < 0)
         throw std::runtime_error("cannot bind on loopback");

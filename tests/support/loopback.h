@@ -60,6 +60,21 @@ private:
 // it cannot be made.
 Connection dial(int port);
 
+// A listener whose backlog is full: it accepts nothing, and the one
+// connection its backlog holds is made at once. A connect to it then goes
+// unanswered for as long as the system tries (Linux drops the SYN and
+// tries again for about two minutes).
+class FullListener {
+public:
+    FullListener();
+    int port() const { return port_; }
+
+private:
+    int port_;  // set while listener_ is made, so declared first and left uninitialised
+    Fd listener_;
+    Connection held_;
+};
+
 // A loopback port on which nothing listens, held bound for the object's
 // life so that no one else takes it.
 class ClosedPort {

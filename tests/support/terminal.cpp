@@ -213,4 +213,12 @@ std::vector<std::string> rendered(const std::string& written) {
     return rows;
 }
 
+std::vector<std::string> sh_around_the_client(const std::string& script, int port) {
+    std::vector<std::string> command = {"sh", "-c", script, "sh"};
+    for (const std::string& word : client_command())
+        command.push_back(word);
+    command.push_back(std::to_string(port));
+    return command;
+}
+
 }  // namespace testing_support

@@ -77,6 +77,10 @@ private:
     std::size_t seen_ = 0;
 };
 
+// `script`, run by sh with the client's command and `port` as its
+// arguments ("$@"): what runs at the terminal in place of the client.
+std::vector<std::string> sh_around_the_client(const std::string& script, int port);
+
 // What a terminal shows for `written`: its rows, each without trailing
 // blanks, after carriage returns, newlines and backspaces have done their
 // work (other control sequences are passed over).

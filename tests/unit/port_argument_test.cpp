@@ -70,16 +70,16 @@ struct LineCase {
 
 const LineCase lines[] = {
     {"empty", "", Problem::empty,
-     "Not a port \"\": it is empty; a port is a decimal number from 1 to 65535\n"},
+     "not a port: \"\" (it is empty; a port is a decimal number from 1 to 65535)"},
     {"not decimal", "0x50", Problem::not_decimal,
-     "Not a port \"0x50\": a port is written with the digits 0 to 9 alone, from 1 to 65535\n"},
+     "not a port: \"0x50\" (a port is written with the digits 0 to 9 alone, from 1 to 65535)"},
     {"out of range", "70000", Problem::out_of_range,
-     "Not a port \"70000\": a port is a number from 1 to 65535\n"},
+     "not a port: \"70000\" (a port is a number from 1 to 65535)"},
     {"control characters are shown as escapes", "\x1b]0;x\a\n", Problem::not_decimal,
-     "Not a port \"\\033]0;x\\a\\n\": a port is written with the digits 0 to 9 alone, from 1 "
-     "to 65535\n"},
+     "not a port: \"\\033]0;x\\a\\n\" (a port is written with the digits 0 to 9 alone, from 1 "
+     "to 65535)"},
     {"a long argument is cut", std::string(5000, '9'), Problem::out_of_range,
-     "Not a port \"" + std::string(24, '9') + "...\": a port is a number from 1 to 65535\n"},
+     "not a port: \"" + std::string(24, '9') + "...\" (a port is a number from 1 to 65535)"},
 };
 
 void PrintTo(const LineCase& c, std::ostream* out) {
@@ -90,7 +90,7 @@ class PortProblemLine : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(PortProblemLine, NamesTheArgumentAndTheRule) {
     const LineCase& c = GetParam();
-    EXPECT_EQ(client::port_problem_line(c.text, c.problem), c.line);
+    EXPECT_EQ(client::port_problem(c.text, c.problem), c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PortProblemLine, ::testing::ValuesIn(lines),

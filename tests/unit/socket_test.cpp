@@ -5,6 +5,7 @@
 #include "client/reply_loop.h"
 #include "client/reply_relay.h"
 #include "net/client_socket.h"
+#include "net/time_limit.h"
 #include "net/wake_up.h"
 #include "support/loopback.h"
 
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -303,6 +305,98 @@ TEST_F(Connected, TheWaitEndsForBytesTheWakeUpOrItsLimit) {
     server.close();
     EXPECT_EQ(client->wait(&wake_up, std::nullopt), net::Waited::readable) << "the close";
     EXPECT_EQ(client->wait(nullptr, no_time), net::Waited::readable) << "without a wake-up";
+}
+
+// With a time limit, a connect the system keeps trying gives up at it, with
+// an error that no system time-out is taken for; the handle is closed.
+TEST(ClientSocket, ConnectingGivesUpAtTheTimeLimit) {
+    testing_support::FullListener listener;
+    const int before = open_descriptors();
+    const net::SocketException e = thrown_by(
+        [&] { net::ClientSocket("localhost", listener.port(), std::chrono::milliseconds(50)); });
+    EXPECT_EQ(e.description(), net::could_not_connect);
+    EXPECT_EQ(e.operation(), net::SocketOperation::connect);
+    EXPECT_TRUE(net::is_time_limit(e.code())) << e.code().message();
+    EXPECT_NE(e.code(), std::errc::timed_out);
+    EXPECT_EQ(open_descriptors(), before);
+}
+
+// Within the limit the connection is made as without one, and a refusal
+// is told as a refusal.
+TEST(ClientSocket, ATimeLimitChangesNothingForAConnectionThatIsAnswered) {
+    Listener listener;
+    net::ClientSocket client("localhost", listener.port(), std::chrono::milliseconds(2000));
+    Connection server = listener.accept();
+    ASSERT_TRUE(server.valid());
+    client << "help";
+    EXPECT_EQ(server.read_exact(4), "help");
+    ClosedPort nobody;
+    EXPECT_EQ(thrown_by([&] {
+                  net::ClientSocket("localhost", nobody.port(), std::chrono::milliseconds(2000));
+              }).code(),
+              std::errc::connection_refused);
+}
+
+// A send to a server that reads nothing gives up at the limit once the
+// buffers between them are full, instead of waiting for ever; what was
+// taken before reaches the server whole.
+TEST(ClientSocket, ASendThatMovesNothingGivesUpAtTheTimeLimit) {
+    Listener listener;
+    net::ClientSocket client("localhost", listener.port(), std::chrono::milliseconds(100));
+    Connection server = listener.accept();
+    ASSERT_TRUE(server.valid());
+    const std::string command(32 << 20, 'c');
+    const net::SocketException e = thrown_by([&] { client << command; });
+    EXPECT_EQ(e.description(), net::could_not_write_socket);
+    EXPECT_EQ(e.operation(), net::SocketOperation::send);
+    EXPECT_TRUE(net::is_time_limit(e.code())) << e.code().message();
+    const std::string taken = server.read_to_end(std::chrono::milliseconds(500));
+    EXPECT_GT(taken.size(), 0u);
+    EXPECT_LT(taken.size(), command.size());
+    EXPECT_EQ(taken, std::string(taken.size(), 'c'));
+}
+
+// Whether the connection has ended is told without taking a byte: bytes
+// that wait come first, even before a close.
+TEST_F(Connected, AnEndIsToldOnlyWhenNoByteWaitsBeforeIt) {
+    EXPECT_FALSE(client->ended()) << "an open connection, nothing waiting";
+    server.send("xyz");
+    ASSERT_EQ(client->wait(nullptr, std::nullopt), net::Waited::readable);
+    EXPECT_FALSE(client->ended()) << "bytes wait";
+    server.close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(client->ended()) << "bytes wait before the close";
+    std::string chunk;
+    *client >> chunk;
+    EXPECT_EQ(chunk, "xyz") << "nothing was taken";
+    const std::optional<net::SocketException> ended = client->ended();
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_EQ(ended->description(), net::could_not_read_socket);
+    EXPECT_FALSE(ended->code()) << "a close carries no error";
+}
+
+TEST_F(Connected, AResetIsToldAsAnEndWithItsError) {
+    server.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::optional<net::SocketException> ended = client->ended();
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_EQ(ended->code(), std::errc::connection_reset);
+}
+
+// A close that a top-up meets behind bytes held from before (the next
+// reply's, past a reply that ended where a chunk did) is told once those
+// bytes have been handed out.
+TEST_F(Connected, ACloseThatATopUpMetIsToldOnceTheBytesBeforeItAreHandedOut) {
+    server.send(std::string(498, 'r') + "Ok" + std::string(10, 'n'));
+    std::ostringstream into;
+    ASSERT_EQ(relay(into).how, client::ReplyEnd::How::ended);
+    server.close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(client->ended()) << "the next reply's bytes are held";
+    std::string chunk;
+    *client >> chunk;
+    EXPECT_EQ(chunk, std::string(10, 'n'));
+    EXPECT_TRUE(client->ended().has_value());
 }
 
 }  // namespace
