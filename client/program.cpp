@@ -104,9 +104,9 @@ int run(int argc, char** argv) {
     bool interrupted = false;
     try {
         net::ClientSocket server(std::string(messages::server_host), port.port);
-        std::unique_ptr<terminal::LineReader> editor =
-            terminal::make_line_editor(std::cout, {messages::ok_prompt, destination_start});
         StreamLineReader plain(std::cin, std::cout);
+        std::unique_ptr<terminal::LineReader> editor =
+            terminal::make_line_editor(std::cout, {messages::ok_prompt, destination_start}, plain);
         PromptLoop loop(server, editor ? *editor : plain, std::cout, os::at_terminal());
         if (const auto lost = loop.run())
             return failed_run(*lost, port.port);

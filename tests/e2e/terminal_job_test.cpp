@@ -109,7 +109,10 @@ protected:
     // ends; then the client and the shell are left.
     void expect_the_line_broken_at_20_columns_then_leave() {
         terminal_->type(std::string(16, 'a') + std::string(24, 'b'));
-        EXPECT_TRUE(terminal_->wait_for(std::string(16, 'a') + " \b")) << terminal_->screen();
+        EXPECT_TRUE(terminal_->wait_until_shown("Ok> " + std::string(16, 'a') + "\n" +
+                                                std::string(20, 'b') + "\n" + std::string(4, 'b') +
+                                                "\n"))
+            << terminal_->shown();
         terminal_->type(ctrl_u + ctrl_d);
         ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
         terminal_->type("exit" + enter);

@@ -51,7 +51,8 @@ TEST_F(AtTheTerminal, TabCompletesAFileNameAfterTheMarkAndIsATabBefore) {
     command("a" + tab + "b" + enter, "a\tb");
     // The common part, then the choices on a second Tab, then the one name.
     terminal_->type("read > al" + tab + tab);
-    ASSERT_TRUE(terminal_->wait_for("alpha.txt   alpine.log")) << terminal_->screen();
+    ASSERT_TRUE(terminal_->wait_for("alpha.txt   alpine.log\r\nOk> read > alp"))
+        << terminal_->screen();
     command_into_file("h" + tab + enter, "read", "dump\nOk");
     finish();
     EXPECT_EQ(dir.read("alpha.txt"), "dump\n");
@@ -376,23 +377,6 @@ TEST_F(AtTheTerminal, LongReplyIntoAFileShowsItsProgressThenLeavesNoTrace) {
     EXPECT_EQ(rows[rows.size() - 2], "Ok> ^D") << "the editor shows the Ctrl-D that ends the input";
     EXPECT_EQ(rows.back(), "");
     EXPECT_EQ(dir.read("out.txt").size(), 12u * 1000u);
-}
-
-// Without the line editor, one line says so before the first prompt, since
-// the arrow keys then put escape bytes into the commands.
-TEST(WithoutTheLineEditor, OneLineSaysSoAtATerminal) {
-    if (windows_client())
-        GTEST_SKIP() << windows_terminal;
-    if (HAVE_LINE_EDITOR)
-        GTEST_SKIP() << "this build has the line editor";
-    Listener listener;
-    Terminal terminal(listener.port(), {});
-    Connection server = listener.accept();
-    ASSERT_TRUE(
-        terminal.wait_for("line editing is off: this build has no libedit; install "
-                          "libedit-dev and build again)\r\nOk> "))
-        << terminal.screen();
-    terminal.type(ctrl_d);
 }
 
 }  // namespace

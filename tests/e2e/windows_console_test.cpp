@@ -129,7 +129,9 @@ const EditCase edit_cases[] = {
     {"Alt-B Alt-F Alt-D", {"one two three", alt_b, alt_b, alt_f, alt_d}, "one two"},
     {"Backspace and Delete", {"abcd", left, left, backspace, delete_forward}, "ad"},
     {"Esc clears the line", {"typed", escape, "new"}, "new"},
-    {"Up and Down", {"draft", up, down}, "draft"},
+    // Nothing older, nothing newer: the line stays (and nothing is drawn
+    // until the "!").
+    {"Up and Down keep the newest line", {"draft", up + down + "!"}, "draft!"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, EditingAtTheConsole, ::testing::ValuesIn(edit_cases),
