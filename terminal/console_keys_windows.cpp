@@ -81,8 +81,8 @@ std::optional<Key> typed_key(const KEY_EVENT_RECORD& key) {
     if (alt && !ctrl && numeric_pad(key))
         return std::nullopt;
     if (const std::optional<Name> name = named_key(key.wVirtualKeyCode)) {
-        if (*name == Name::enter)
-            return Key::named(Name::enter);
+        if (*name == Name::enter || *name == Name::escape)
+            return Key::named(*name);  // whatever else is held
         if (*name == Name::tab && (ctrl || alt))
             return std::nullopt;
         return Key::named(*name, ctrl, alt);

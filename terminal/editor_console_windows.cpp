@@ -21,7 +21,9 @@
 #include <algorithm>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <ostream>
+#include <utility>
 
 namespace terminal {
 namespace {
@@ -98,6 +100,7 @@ private:
     ConsoleControl control_;
     ConsoleLine view_;
     std::deque<Key> keys_;         // a key that came with a repeat count, and its repeats
+    std::optional<Event> told_;    // a resize read on the way to a key
     char32_t high_surrogate_ = 0;  // the first half of a character, until its second comes
 };
 
@@ -130,21 +133,23 @@ void WindowsConsole::write(std::string_view text) {
     write_wide(wide);
 }
 
-// Whether a key can be read at once: events that bring none (a key let
-// go) are taken off the queue on the way.
+// Whether a key can be read at once. The events that have come are taken
+// until one brings a key (a key let go brings none), and no further: what
+// follows the line's end is left for whoever reads the console next.
 bool WindowsConsole::keys_waiting() {
-    if (!keys_.empty())
-        return true;
-    for (;;) {
+    while (keys_.empty() && !told_) {
+        DWORD waiting = 0;
         INPUT_RECORD record;
         DWORD count = 0;
-        if (!PeekConsoleInputW(input_, &record, 1, &count) || count == 0)
+        if (!GetNumberOfConsoleInputEvents(input_, &waiting) || waiting == 0 ||
+            !ReadConsoleInputW(input_, &record, 1, &count) || count == 0)
             return false;
-        if (record.EventType == WINDOW_BUFFER_SIZE_EVENT ||
-            (record.EventType == KEY_EVENT && typed_key(record.Event.KeyEvent)))
-            return true;
-        ReadConsoleInputW(input_, &record, 1, &count);
+        Event event;
+        take_record(record, event);
+        if (event.kind != Event::Kind::key)
+            told_ = event;
     }
+    return true;
 }
 
 // What has come is read at once; the wait is for what has not.
@@ -206,6 +211,8 @@ EditorConsole::Event WindowsConsole::next(net::socket_handle watched) {
     Event event;
     event.kind = Event::Kind::key;
     for (;;) {
+        if (told_)
+            return *std::exchange(told_, std::nullopt);
         if (!keys_.empty()) {
             event.key = keys_.front();
             keys_.pop_front();

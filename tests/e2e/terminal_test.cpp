@@ -239,6 +239,9 @@ const SearchRow keys_that_end_it[] = {
     {"Ctrl-K", sub_add, find_add + ctrl_k + "X", "sub 4 X"},
     {"Ctrl-A", sub_add, find_add + ctrl_a + "X", "Xsub 4 add 1 2"},
     {"Enter sends the line found", sub_add, find_add, "sub 4 add 1 2"},
+    {"Up goes on from the match", "add 1\nsub 2\nmul 3\n", ctrl_r + "sub" + up, "add 1"},
+    {"Down goes on from the match", "add 1\nsub 2\nmul 3\n", ctrl_r + "sub" + down, "mul 3"},
+    {"Esc, then Enter sends the line found", "mul 5\nother\n", ctrl_r + "mul" + "\x1b", "mul 5"},
 };
 INSTANTIATE_TEST_SUITE_P(KeysThatEndIt, HistorySearchAtTheTerminal,
                          ::testing::ValuesIn(keys_that_end_it), row_name<SearchRow>);
@@ -264,6 +267,18 @@ TEST_F(AtTheTerminal, KeysDoWhatTheyDoAtOtherConsoles) {
     command("one two" + left + left + left + ctrl_u + enter, "two");
     // Alt-X opens nothing of the editor's own; the line stays.
     command("abc" + alt_x + "d" + enter, "abcd");
+    // Down on the line being typed keeps it; Esc then Enter sends it.
+    command("draft" + down + enter, "draft");
+    command("abc\x1b" + enter, "abc");
+    // The emacs keys: Ctrl-Y yanks what Ctrl-W killed, Ctrl-T swaps, Ctrl-_
+    // undoes.
+    command("one two" + ctrl_w + ctrl_a + "\x19" + enter, "twoone ");
+    command("ab\x14" + enter, "ba");
+    command(
+        "abc\x1f"
+        "x" +
+            enter,
+        "x");
     finish();
 }
 

@@ -57,6 +57,9 @@ TEST_F(FileCompletion, TabCompletesNamesAfterTheMarkOnly) {
         {"no match", "x > zz", false, "", {}},
         {"hidden only when asked", "x > .h", false, "idden", {}},
         {"a second > is part of the name", "x > a > b", false, "", {}},
+#ifdef _WIN32
+        {"a backslash splits folders at the Windows console", "x > logs\\t", false, "oday.log", {}},
+#endif
     };
     for (const auto& c : cases) {
         terminal::Completion got =
@@ -71,6 +74,27 @@ TEST_F(FileCompletion, EverythingButHiddenNamesForAnEmptyStart) {
     EXPECT_TRUE(got.several);
     EXPECT_EQ(got.choices,
               (std::vector<std::string>{"alpha.txt", "alpine.log", "beta.txt", "logs/"}));
+}
+
+// Right after "> " spaces are skipped: " lead.txt" there would name
+// "lead.txt", a file nobody chose.
+TEST(FileCompletionOfSpaces, ANameThatBeginsWithASpaceIsNotCompletedAfterTheMark) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("completion-" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder / "sub");
+    std::ofstream(folder / " lead.txt") << "x";
+    std::ofstream(folder / "sub" / " lead.txt") << "x";
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    const terminal::Completion alone = terminal::complete_at_tab("cmd > ", 6, false);
+    EXPECT_EQ(alone.insert, "");
+    std::ofstream(folder / " lean.txt") << "x";
+    const terminal::Completion several = terminal::complete_at_tab("cmd > ", 6, false);
+    EXPECT_EQ(several.insert, "") << "nor their common part";
+    EXPECT_EQ(terminal::complete_at_tab("cmd > sub/", 6, false).insert, " lead.txt")
+        << "inside a folder a space can begin a name";
+    fs::current_path(previous);
+    fs::remove_all(folder);
 }
 
 TEST(Columns, ChoicesFillRowsAcrossTheWidth) {
