@@ -5,7 +5,8 @@ namespace {
 
 using Name = Key::Name;
 
-enum class Where { both, posix, windows };
+// Where a binding holds: everywhere, or at the Windows console alone.
+enum class Where { both, windows };
 
 struct Binding {
     Key key;
@@ -85,7 +86,7 @@ const Binding bindings[] = {
 };
 
 bool applies(Where where, Platform platform) {
-    return where == Where::both || (where == Where::posix) == (platform == Platform::posix);
+    return where == Where::both || platform == Platform::windows;
 }
 
 }  // namespace

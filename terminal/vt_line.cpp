@@ -83,15 +83,17 @@ void VtLine::draw_row(const Frame& frame, std::size_t r, std::string& out) {
     const std::size_t end = frame.first_column(r) + now.cells;
     std::size_t i = 0;
     if (before) {
-        const std::size_t before_end = frame.first_column(r) + before->cells;
+        const std::size_t drawn_end = frame.first_column(r) + before->cells;
         while (i < now.text.size() && i < before->text.size() && now.text[i] == before->text[i] &&
                now.columns[i] == before->columns[i] &&
-               cells_at(now, i, end) == cells_at(*before, i, before_end))
+               cells_at(now, i, end) == cells_at(*before, i, drawn_end))
             ++i;
         if (i == now.text.size() && i == before->text.size() && now.cells == before->cells)
             return;
-        // A mark is drawn with the character it combines with.
-        while (i > 0 && i < now.text.size() && cells_at(now, i, end) == 0)
+        // A mark is drawn, and taken away, with the character it combines
+        // with: that character's cell is written anew.
+        while (i > 0 && ((i < now.text.size() && cells_at(now, i, end) == 0) ||
+                         (i < before->text.size() && cells_at(*before, i, drawn_end) == 0)))
             --i;
     }
     const std::size_t column = i < now.text.size() ? now.columns[i] : end;

@@ -89,6 +89,7 @@ void Screen::line_feed() {
     }
     cells_.erase(cells_.begin());
     cells_.emplace_back(width_, " ");
+    ++scrolled_;
 }
 
 void Screen::put(const std::string& character, int cells) {
@@ -116,10 +117,12 @@ void Screen::put(const std::string& character, int cells) {
     row[column_] = character;
     if (cells == 2)
         row[column_ + 1] = "";
-    if (last + 1 < width_)
+    if (last + 1 < width_) {
         column_ = last + 1;
-    else
+    } else {
+        column_ = width_ - 1;
         wrap_pending_ = true;
+    }
 }
 
 void Screen::erase_in_line(int mode) {

@@ -32,6 +32,10 @@ public:
     // last column while a row filled to the edge waits to wrap).
     int cursor_row() const { return row_; }
     int cursor_column() const { return column_; }
+    // Whether the last column was just written: the next character wraps.
+    bool past_edge() const { return wrap_pending_; }
+    // How many rows went off the top as the screen scrolled.
+    int rows_scrolled() const { return scrolled_; }
     int width() const { return width_; }
     // How many times the cursor's position was asked for (CSI 6n) since
     // this was last asked.
@@ -53,6 +57,7 @@ private:
     bool wrap_pending_ = false;  // the last column was written: the next character wraps
     std::string pending_;        // a sequence or character cut short
     int position_requests_ = 0;
+    int scrolled_ = 0;
 };
 
 }  // namespace testing_support
