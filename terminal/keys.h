@@ -4,6 +4,8 @@
 // prompt (docs/usage.md shows the same table).
 #pragma once
 
+#include "terminal/edit.h"
+
 #include <optional>
 
 namespace terminal {
@@ -49,46 +51,31 @@ Key control_character_key(char32_t control);
 // expect them to.
 enum class Platform { posix, windows };
 
-// What a key does at the prompt.
+// What a key does at the prompt: an edit of the line (line_model.h), or
+// something the editor itself does.
 enum class Command {
-    insert,    // a plain character goes into the line
-    complete,  // Tab: a file name after the line's ">", else a tab character
-    accept,    // Enter
-    left,
-    right,
-    home,
-    end,
-    word_left,
-    word_right,
-    backspace,
-    delete_forward,
-    delete_or_end,      // Ctrl-D: the end of input on an empty line, else Delete
-    kill_to_start,      // Ctrl-U
-    kill_to_end,        // Ctrl-K
-    kill_blank_back,    // Ctrl-W: back to the blank before the word
-    kill_word_back,     // Alt-Backspace, Ctrl-Backspace
-    kill_word_forward,  // Alt-D
-    yank,               // Ctrl-Y
-    transpose,          // Ctrl-T
-    undo,               // Ctrl-_, Ctrl-X Ctrl-U
-    upcase_word,        // Alt-U
-    downcase_word,      // Alt-L
-    capitalize_word,    // Alt-C
-    older,              // Up, Ctrl-P
-    newer,              // Down, Ctrl-N
-    older_with_prefix,  // Alt-P: the next older line that starts as the line does
-    newer_with_prefix,  // Alt-N
-    search_older,       // Ctrl-R
-    clear_screen,       // Ctrl-L
-    clear_line,         // Esc, at the Windows console
-    ctrl_x,             // Ctrl-X: the first key of Ctrl-X Ctrl-U
-    interrupt,          // Ctrl-C, where it comes as a key (the Windows console)
+    edit,
+    insert,         // a plain character goes into the line
+    complete,       // Tab: a file name after the line's ">", else a tab character
+    accept,         // Enter
+    delete_or_end,  // Ctrl-D: the end of input on an empty line, else Delete
+    search_older,   // Ctrl-R
+    clear_screen,   // Ctrl-L
+    ctrl_x,         // the first key of Ctrl-X Ctrl-U
+    interrupt,      // Ctrl-C, where it comes as a key (the Windows console)
 };
 
-// The command of `key` at `platform`; none for a key that does nothing
+struct Action {
+    Command command;
+    Edit edit = Edit::left;  // for Command::edit
+};
+
+bool operator==(const Action& a, const Action& b);
+
+// What `key` does at `platform`; nothing for a key that does nothing
 // there (an Alt and a letter not bound, Esc on POSIX).
-std::optional<Command> command_for(const Key& key, Platform platform);
-// The command of the key after Ctrl-X; none for any but Ctrl-U.
-std::optional<Command> command_after_ctrl_x(const Key& key);
+std::optional<Action> action_for(const Key& key, Platform platform);
+// What the key after Ctrl-X does; nothing for any but Ctrl-U (undo).
+std::optional<Action> action_after_ctrl_x(const Key& key);
 
 }  // namespace terminal

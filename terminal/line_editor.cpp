@@ -10,60 +10,6 @@
 namespace terminal {
 namespace {
 
-// The edit of a command that only edits the line.
-Edit edit_of(Command command) {
-    switch (command) {
-        case Command::left:
-            return Edit::left;
-        case Command::right:
-            return Edit::right;
-        case Command::home:
-            return Edit::home;
-        case Command::end:
-            return Edit::end;
-        case Command::word_left:
-            return Edit::word_left;
-        case Command::word_right:
-            return Edit::word_right;
-        case Command::backspace:
-            return Edit::backspace;
-        case Command::delete_forward:
-            return Edit::delete_forward;
-        case Command::kill_to_start:
-            return Edit::kill_to_start;
-        case Command::kill_to_end:
-            return Edit::kill_to_end;
-        case Command::kill_blank_back:
-            return Edit::kill_blank_back;
-        case Command::kill_word_back:
-            return Edit::kill_word_back;
-        case Command::kill_word_forward:
-            return Edit::kill_word_forward;
-        case Command::yank:
-            return Edit::yank;
-        case Command::transpose:
-            return Edit::transpose;
-        case Command::undo:
-            return Edit::undo;
-        case Command::upcase_word:
-            return Edit::upcase_word;
-        case Command::downcase_word:
-            return Edit::downcase_word;
-        case Command::capitalize_word:
-            return Edit::capitalize_word;
-        case Command::older:
-            return Edit::older;
-        case Command::newer:
-            return Edit::newer;
-        case Command::older_with_prefix:
-            return Edit::older_with_prefix;
-        case Command::newer_with_prefix:
-            return Edit::newer_with_prefix;
-        default:
-            return Edit::clear;  // Esc at the Windows console
-    }
-}
-
 // The search's own keys (see HistorySearch).
 HistorySearch::Press search_press(const Key& key) {
     using Press = HistorySearch::Press;
@@ -98,12 +44,15 @@ bool LineEditor::read_line(std::string_view prompt, std::string& line) {
 LineEditor::Outcome LineEditor::read(std::string_view prompt, std::string& line,
                                      net::socket_handle watched) {
     const std::optional<std::string_view> last_row = show_prompt_start(out_, history_file_, prompt);
-    if (!last_row || !console_->take())
+    if (!last_row)
         return Outcome::ended;
+    // Given back however the read ends, a failed take too.
     struct GiveBack {
         EditorConsole& console;
         ~GiveBack() { console.give_back(); }
     } give_back{*console_};
+    if (!console_->take())
+        return Outcome::ended;
     // The prompt the reply began (its "O") is drawn whole.
     const std::u32string row = console_->decode(*last_row);
     const std::size_t before = fresh_prompt_.size() - std::min(row.size(), fresh_prompt_.size());
@@ -163,18 +112,21 @@ LineEditor::Step LineEditor::on_key(const Key& key, std::string& line) {
         return step;
     }
     const bool after_ctrl_x = std::exchange(after_ctrl_x_, false);
-    const std::optional<Command> command =
-        after_ctrl_x ? command_after_ctrl_x(key) : command_for(key, console_->platform());
-    if (!command) {
+    const std::optional<Action> action =
+        after_ctrl_x ? action_after_ctrl_x(key) : action_for(key, console_->platform());
+    if (!action) {
         if (after_ctrl_x)
             ring();
         return Step::editing;
     }
-    return on_command(*command, key, line);
+    return on_action(*action, key, line);
 }
 
-LineEditor::Step LineEditor::on_command(Command command, const Key& key, std::string& line) {
-    switch (command) {
+LineEditor::Step LineEditor::on_action(const Action& action, const Key& key, std::string& line) {
+    switch (action.command) {
+        case Command::edit:
+            apply(action.edit);
+            break;
         case Command::insert:
             insert(key.character);
             break;
@@ -199,9 +151,6 @@ LineEditor::Step LineEditor::on_command(Command command, const Key& key, std::st
             break;
         case Command::interrupt:
             interrupted();
-            break;
-        default:
-            apply(edit_of(command));
             break;
     }
     return Step::editing;
@@ -251,7 +200,8 @@ void LineEditor::start_search() {
 // keeps the line found (Up and Down go on from there) and may then act as
 // the key does.
 void LineEditor::search_with(const Key& key, std::string& line, Step& step) {
-    if (command_for(key, console_->platform()) == Command::interrupt) {
+    const std::optional<Action> action = action_for(key, console_->platform());
+    if (action && action->command == Command::interrupt) {
         interrupted();
         return;
     }

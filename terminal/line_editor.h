@@ -55,7 +55,7 @@ private:
 
     Step edit(std::string& line, net::socket_handle watched, bool& watched_ready);
     Step on_key(const Key& key, std::string& line);
-    Step on_command(Command command, const Key& key, std::string& line);
+    Step on_action(const Action& action, const Key& key, std::string& line);
     Step accept(std::string& line);
     Step end_input(const Key& key);
     void insert(char32_t character);

@@ -1,5 +1,6 @@
 #include "terminal/file_completion.h"
 #include "client/redirection.h"
+#include "support/scratch_folder.h"
 #include "terminal/columns.h"
 
 #include <gtest/gtest.h>
@@ -79,22 +80,16 @@ TEST_F(FileCompletion, EverythingButHiddenNamesForAnEmptyStart) {
 // Right after "> " spaces are skipped: " lead.txt" there would name
 // "lead.txt", a file nobody chose.
 TEST(FileCompletionOfSpaces, ANameThatBeginsWithASpaceIsNotCompletedAfterTheMark) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("completion-" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder / "sub");
-    std::ofstream(folder / " lead.txt") << "x";
-    std::ofstream(folder / "sub" / " lead.txt") << "x";
-    const fs::path previous = fs::current_path();
-    fs::current_path(folder);
-    const terminal::Completion alone = terminal::complete_at_tab("cmd > ", 6, false);
-    EXPECT_EQ(alone.insert, "");
-    std::ofstream(folder / " lean.txt") << "x";
-    const terminal::Completion several = terminal::complete_at_tab("cmd > ", 6, false);
-    EXPECT_EQ(several.insert, "") << "nor their common part";
+    testing_support::ScratchFolder folder;
+    fs::create_directory(fs::u8path(folder.file("sub")));
+    folder.write(" lead.txt", "x");
+    folder.write("sub/ lead.txt", "x");
+    testing_support::WorkingIn here(folder.path());
+    EXPECT_EQ(terminal::complete_at_tab("cmd > ", 6, false).insert, "");
+    folder.write(" lean.txt", "x");
+    EXPECT_EQ(terminal::complete_at_tab("cmd > ", 6, false).insert, "") << "nor their common part";
     EXPECT_EQ(terminal::complete_at_tab("cmd > sub/", 6, false).insert, " lead.txt")
         << "inside a folder a space can begin a name";
-    fs::current_path(previous);
-    fs::remove_all(folder);
 }
 
 TEST(Columns, ChoicesFillRowsAcrossTheWidth) {

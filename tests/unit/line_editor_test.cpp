@@ -4,24 +4,22 @@
 #include "terminal/line_editor.h"
 #include "client/redirection.h"
 #include "support/row_names.h"
+#include "support/scratch_folder.h"
+#include "support/utf8.h"
 #include "terminal/cell_width.h"
 #include "terminal/raw_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <ostream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using terminal::EditorConsole;
 using terminal::Frame;
 using terminal::Key;
@@ -57,25 +55,10 @@ std::u32string from_utf8(std::string_view bytes) {
 
 std::string to_utf8(std::u32string_view text) {
     std::string bytes;
-    for (char32_t c : text) {
-        if (terminal::is_kept_byte(c)) {
-            bytes += static_cast<char>(terminal::byte_kept(c));
-        } else if (c < 0x80) {
-            bytes += static_cast<char>(c);
-        } else if (c < 0x800) {
-            bytes += static_cast<char>(0xC0 | (c >> 6));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            bytes += static_cast<char>(0xE0 | (c >> 12));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            bytes += static_cast<char>(0xF0 | (c >> 18));
-            bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (char32_t c : text)
+        bytes += terminal::is_kept_byte(c)
+                     ? std::string(1, static_cast<char>(terminal::byte_kept(c)))
+                     : testing_support::utf8_of(std::u32string(1, c));
     return bytes;
 }
 
@@ -183,12 +166,19 @@ std::size_t name_after_mark(std::string_view line) {
 // An editor over the fake console, with `history` in a file of its own.
 class Editor {
 public:
-    Editor(Platform platform, const std::vector<std::string>& history = {}) : history_(history) {
+    Editor(Platform platform, const std::vector<std::string>& history = {}) {
+        std::string lines;
+        for (const std::string& line : history)
+            lines += line + "\n";
+        if (!history.empty()) {
+            folder_.write("history", lines);
+            history_path_ = folder_.file("history");
+        }
         auto console = std::make_unique<FakeConsole>(platform, events_, seen_);
         console_ = console.get();
         editor_ = std::make_unique<LineEditor>(std::move(console), out_,
                                                terminal::LineSyntax{"Ok> ", name_after_mark},
-                                               terminal::HistoryLocation{history_.path, false});
+                                               terminal::HistoryLocation{history_path_, false});
     }
     FakeConsole& console() { return *console_; }
     const Seen& seen() const { return seen_; }
@@ -211,26 +201,8 @@ public:
     }
 
 private:
-    // The history file, written before the editor reads it, removed after.
-    struct HistoryFileFor {
-        explicit HistoryFileFor(const std::vector<std::string>& lines) {
-            if (lines.empty())
-                return;
-            path = (fs::temp_directory_path() /
-                    ("editor-history-" + std::to_string(std::random_device{}())))
-                       .string();
-            std::ofstream file(path, std::ios::binary);
-            for (const std::string& line : lines)
-                file << line << '\n';
-        }
-        ~HistoryFileFor() {
-            if (!path.empty())
-                fs::remove(path);
-        }
-        std::string path;
-    };
-
-    HistoryFileFor history_;
+    testing_support::ScratchFolder folder_;  // where the history file is
+    std::string history_path_;
     std::deque<Event> events_;
     Seen seen_;
     std::ostringstream out_;
@@ -422,22 +394,14 @@ TEST(LineEditor, AResizeAndAResumeDrawTheLineAnew) {
 // below either way.
 class TabInAFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ =
-            fs::temp_directory_path() / ("editor-tab-" + std::to_string(std::random_device{}()));
-        fs::create_directories(folder_);
+    TabInAFolder() {
         for (int i = 0; i < 30; ++i)
-            std::ofstream(folder_ / ("file" + std::to_string(100 + i)));
-        previous_ = fs::current_path();
-        fs::current_path(folder_);
-    }
-    void TearDown() override {
-        fs::current_path(previous_);
-        fs::remove_all(folder_);
+            folder_.write("file" + std::to_string(100 + i), "");
     }
 
 private:
-    fs::path folder_, previous_;
+    testing_support::ScratchFolder folder_;
+    testing_support::WorkingIn here_{folder_.path()};
 };
 
 TEST_F(TabInAFolder, ASecondTabAsksBeforeListingMoreThanAScreenful) {

@@ -3,6 +3,7 @@
 // cells.
 #include "terminal/line_layout.h"
 #include "support/row_names.h"
+#include "support/utf8.h"
 #include "terminal/cell_width.h"
 
 #include <gtest/gtest.h>
@@ -32,17 +33,7 @@ std::vector<std::string> drawn(const Frame& frame) {
                 row += '|';
             if (i == each.text.size())
                 break;
-            const char32_t c = each.text[i];
-            if (c < 0x80) {
-                row += static_cast<char>(c);
-            } else if (c < 0x800) {
-                row += static_cast<char>(0xC0 | (c >> 6));
-                row += static_cast<char>(0x80 | (c & 0x3F));
-            } else {
-                row += static_cast<char>(0xE0 | (c >> 12));
-                row += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                row += static_cast<char>(0x80 | (c & 0x3F));
-            }
+            row += testing_support::utf8_of(std::u32string_view(each.text).substr(i, 1));
         }
         rows.push_back(row);
     }

@@ -3,6 +3,7 @@
 // left the cursor, never over what stands left of it, whatever the edit.
 #include "terminal/vt_line.h"
 #include "support/screen.h"
+#include "support/utf8.h"
 #include "terminal/cell_width.h"
 
 #include <gtest/gtest.h>
@@ -18,20 +19,7 @@ using terminal::VtLine;
 using testing_support::Screen;
 
 std::string utf8(std::u32string_view text) {
-    std::string bytes;
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            bytes += static_cast<char>(c);
-        } else if (c < 0x800) {
-            bytes += static_cast<char>(0xC0 | (c >> 6));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            bytes += static_cast<char>(0xE0 | (c >> 12));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return bytes;
+    return testing_support::utf8_of(text);
 }
 
 // A terminal with a reply's text on its first row, and the line editor's
