@@ -1,6 +1,7 @@
 // Prints the bench figures of the client beside baselines run in the same
 // session, interleaved with ours so that machine noise cancels.
 //   bench CLIENT PROBE SOCAT NC DIR [bulk|trips|memory|start-up]... [NAME=PATH]...
+// SOCAT and NC may be empty: those tools are then left out.
 // Each NAME=PATH runs the client at PATH too, as NAME, beside ours: another
 // build of it, to see what a change bought. BENCH_ROUNDS (21) sets the
 // rounds, BENCH_MB (1000) the bulk reply's size, BENCH_CPU the CPU that
@@ -44,7 +45,11 @@ void write_file(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
 }
 
-// A contender whose figure is `units` per second of its run.
+// What stands for standard output as a pipe into cat.
+const std::string into_cat = "| cat";
+
+// A contender whose figure is `units` per second of its run, with standard
+// output `out`: a file's name, or into_cat.
 Contender rate(std::string name, std::vector<std::string> command, std::string in, std::string out,
                double units, std::string remove_first = {}) {
     return {std::move(name), [=] {
@@ -52,54 +57,87 @@ Contender rate(std::string name, std::vector<std::string> command, std::string i
                 // truncating the gigabyte of the one before it.
                 if (!remove_first.empty())
                     ::unlink(remove_first.c_str());
-                bench::Run r = bench::run(command, in, out);
+                const bench::Run r = out == into_cat ? bench::run_into_cat(command, in)
+                                                     : bench::run(command, in, out);
                 return Sample{units / r.seconds, r.user, r.system};
             }};
 }
 
-void bulk_figures(const Tools& t) {
-    const long long big = setting("BENCH_MB", 1000) * 1'000'000LL;
-    const double mb = static_cast<double>(big) / 1e6;
-    const std::string size = std::to_string(big / 1'000'000) + " MB";
-    const std::string to_console = t.dir + "/to-console.in", to_file = t.dir + "/to-file.in",
-                      command = t.dir + "/command.in", file = t.dir + "/reply.txt",
-                      big_command = "big " + std::to_string(big), null = "/dev/null";
-    write_file(to_console, big_command + "\n");
-    write_file(to_file, big_command + " > " + file + "\n");
-    write_file(command, big_command);
-    auto loop = [&](std::string name, const char* buffer, std::string out, bool write) {
+// A figure, with the machine's load before and after it beside.
+void report_with_load(const Figure& figure, const std::vector<Contender>& contenders, int rounds) {
+    const std::string before = bench::load_average();
+    bench::report(figure, contenders, rounds);
+    std::printf("  machine: %s before, %s after\n", before.c_str(), bench::load_average().c_str());
+    std::fflush(stdout);
+}
+
+// The bulk reply, relayed by each contender with its standard output
+// `out`; `file` is where a contender writes it, removed before each run.
+struct Bulk {
+    const Tools& t;
+    std::string command_in, file, big_command;
+    double mb;
+
+    Contender loop(std::string name, const char* buffer, const std::string& out, bool write) const {
         std::vector<std::string> probe{t.probe, "bulk", t.port, big_command, buffer};
         if (write)
             probe.push_back("write");
-        return rate(std::move(name), probe, null, out, mb, file);
-    };
-    auto socat = [&](std::string name, std::string out) {
-        return rate(std::move(name), t.socat_to_server(), command, out, mb, file);
-    };
-    auto nc = [&](std::string name, std::string out) {
-        return rate(std::move(name), {t.nc, "127.0.0.1", t.port}, command, out, mb, file);
-    };
-
-    std::vector<Contender> console, into_file;
-    for (const Client& c : t.clients) {
-        console.push_back(rate(c.name, {c.path, t.port}, to_console, null, mb));
-        into_file.push_back(rate(c.name, {c.path, t.port}, to_file, null, mb, file));
+        return rate(std::move(name), probe, "/dev/null", out, mb, file);
     }
-    console.push_back(loop("64 KiB receive loop, writes", "65536", null, true));
-    console.push_back(loop("1 MiB receive loop, writes", "1048576", null, true));
-    console.push_back(loop("64 KiB receive loop, no writes", "65536", null, false));
-    console.push_back(nc("nc to /dev/null", null));
-    console.push_back(socat("socat to /dev/null", null));
-    into_file.push_back(loop("1 MiB receive loop into the file", "1048576", file, true));
-    into_file.push_back(loop("64 KiB receive loop into the file", "65536", file, true));
-    into_file.push_back(nc("nc into the file", file));
-    into_file.push_back(socat("socat into the file", file));
+    // nc and socat, where they are installed, with `label` after their name.
+    void tools(std::vector<Contender>& to, const std::string& label, const std::string& out) const {
+        if (!t.nc.empty())
+            to.push_back(
+                rate("nc" + label, {t.nc, "127.0.0.1", t.port}, command_in, out, mb, file));
+        if (!t.socat.empty())
+            to.push_back(rate("socat" + label, t.socat_to_server(), command_in, out, mb, file));
+    }
+    // Our clients, each with its standard input `in`.
+    void clients(std::vector<Contender>& to, const std::string& in, const std::string& out) const {
+        for (const Client& c : t.clients)
+            to.push_back(rate(c.name, {c.path, t.port}, in, out, mb, file));
+    }
+};
 
-    Figure f{"bulk relay to console, " + size + " (standard output is /dev/null)", "MB/s",
+void bulk_figures(const Tools& t) {
+    const long long big = setting("BENCH_MB", 1000) * 1'000'000LL;
+    const std::string size = std::to_string(big / 1'000'000) + " MB";
+    const std::string to_console = t.dir + "/to-console.in", to_file = t.dir + "/to-file.in",
+                      null = "/dev/null";
+    const Bulk b{t, t.dir + "/command.in", t.dir + "/reply.txt", "big " + std::to_string(big),
+                 static_cast<double>(big) / 1e6};
+    write_file(to_console, b.big_command + "\n");
+    write_file(to_file, b.big_command + " > " + b.file + "\n");
+    write_file(b.command_in, b.big_command);
+
+    std::vector<Contender> regular, devnull, pipe, redirected;
+    b.clients(regular, to_console, b.file);
+    regular.push_back(b.loop("1 MiB receive loop, writes", "1048576", b.file, true));
+    regular.push_back(b.loop("64 KiB receive loop, writes", "65536", b.file, true));
+    b.tools(regular, " > file", b.file);
+    b.clients(devnull, to_console, null);
+    devnull.push_back(b.loop("64 KiB receive loop, no writes", "65536", null, false));
+    devnull.push_back(b.loop("64 KiB receive loop, writes", "65536", null, true));
+    devnull.push_back(b.loop("1 MiB receive loop, writes", "1048576", null, true));
+    b.tools(devnull, " > /dev/null", null);
+    b.clients(pipe, to_console, into_cat);
+    pipe.push_back(b.loop("16 KiB receive loop, writes", "16384", into_cat, true));
+    pipe.push_back(b.loop("64 KiB receive loop, writes", "65536", into_cat, true));
+    b.tools(pipe, " | cat", into_cat);
+    b.clients(redirected, to_file, null);
+    redirected.push_back(b.loop("1 MiB receive loop into the file", "1048576", b.file, true));
+    redirected.push_back(b.loop("64 KiB receive loop into the file", "65536", b.file, true));
+    b.tools(redirected, " into the file", b.file);
+
+    Figure f{"bulk relay, standard output a regular file, " + size, "MB/s",
              1e9 / static_cast<double>(big), "s/GB"};
-    bench::report(f, console, t.rounds);
-    f.title = "bulk relay into a file, " + size;
-    bench::report(f, into_file, t.rounds);
+    report_with_load(f, regular, t.rounds);
+    f.title = "bulk relay, standard output /dev/null, " + size;
+    report_with_load(f, devnull, t.rounds);
+    f.title = "bulk relay, standard output a pipe into cat, " + size;
+    report_with_load(f, pipe, t.rounds);
+    f.title = "bulk relay into a file named by \"> FILE\", " + size;
+    report_with_load(f, redirected, t.rounds);
 }
 
 // Pinned, the client, the server and everything between them share one
@@ -120,14 +158,14 @@ void round_trip_figures(const Tools& t, bench::BenchServer& server) {
                               "/dev/null", commands));
     Figure f{"round trips, " + std::to_string(commands) + " commands, unpinned", "/s",
              1e6 / commands, "us/command"};
-    bench::report(f, contenders, t.rounds);
+    report_with_load(f, contenders, t.rounds);
 
     const int cpu = bench::pinning_cpu();
     bench::pin_this_thread(cpu);
     server.pin(cpu);
     f.title = "round trips, " + std::to_string(commands) + " commands, pinned to CPU " +
               std::to_string(cpu);
-    bench::report(f, contenders, t.rounds);
+    report_with_load(f, contenders, t.rounds);
     bench::pin_this_thread(-1);
     server.pin(-1);
 }
@@ -152,8 +190,9 @@ void memory_figure(const Tools& t, long long size, bool into_file) {
     std::vector<Contender> contenders;
     for (const Client& c : t.clients)
         contenders.push_back(peak(c.name, {c.path, t.port}, in, "/dev/null"));
-    contenders.push_back(
-        peak("socat", t.socat_to_server(), command, into_file ? file : "/dev/null"));
+    if (!t.socat.empty())
+        contenders.push_back(
+            peak("socat", t.socat_to_server(), command, into_file ? file : "/dev/null"));
     bench::report({"peak memory, " + std::to_string(size / 1'000'000) + " MB reply " +
                        (into_file ? "into a file" : "to the console"),
                    "KiB", 0, ""},

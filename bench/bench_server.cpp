@@ -51,7 +51,7 @@ void BenchServer::converse(net::socket_handle peer) {
         while (left > 0) {
             std::size_t piece = static_cast<std::size_t>(
                 std::min<long long>(left, static_cast<long long>(text_.size())));
-            if (!net::send_all(peer, text_.data(), piece))
+            if (net::send_all(peer, text_.data(), piece))
                 return;
             left -= static_cast<long long>(piece);
         }

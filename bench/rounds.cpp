@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace bench {
 namespace {
@@ -53,6 +54,18 @@ void print_line(const Figure& figure, const std::string& name, const std::vector
                     median_of(s, &Sample::system) * figure.cpu_scale);
 }
 
+// The command's run, from `start` until it has ended.
+Run waited_for(pid_t pid, Clock::time_point start) {
+    int status;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    Run r;
+    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    r.user = seconds_of(usage.ru_utime);
+    r.system = seconds_of(usage.ru_stime);
+    return r;
+}
+
 }  // namespace
 
 int setting(const char* name, int otherwise) {
@@ -72,17 +85,49 @@ Run run(const std::vector<std::string>& command, const std::string& in, const st
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    auto start = Clock::now();
-    pid_t pid = spawn(command, &actions);
+    const auto start = Clock::now();
+    const pid_t pid = spawn(command, &actions);
     posix_spawn_file_actions_destroy(&actions);
-    int status;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    Run r;
-    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    r.user = seconds_of(usage.ru_utime);
-    r.system = seconds_of(usage.ru_stime);
-    return r;
+    return waited_for(pid, start);
+}
+
+Run run_into_cat(const std::vector<std::string>& command, const std::string& in) {
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0)
+        std::exit(1);
+    posix_spawn_file_actions_t to_cat, from_command;
+    posix_spawn_file_actions_init(&to_cat);
+    posix_spawn_file_actions_adddup2(&to_cat, pipe_ends[0], 0);
+    posix_spawn_file_actions_addopen(&to_cat, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&to_cat, pipe_ends[1]);
+    posix_spawn_file_actions_init(&from_command);
+    posix_spawn_file_actions_addopen(&from_command, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&from_command, pipe_ends[1], 1);
+    posix_spawn_file_actions_addclose(&from_command, pipe_ends[0]);
+    const auto start = Clock::now();
+    const pid_t cat = spawn({"cat"}, &to_cat);
+    const pid_t pid = spawn(command, &from_command);
+    posix_spawn_file_actions_destroy(&to_cat);
+    posix_spawn_file_actions_destroy(&from_command);
+    ::close(pipe_ends[0]);
+    ::close(pipe_ends[1]);
+    const Run r = waited_for(pid, start);
+    const Run both = waited_for(cat, start);
+    return {both.seconds, r.user, r.system};
+}
+
+std::string load_average() {
+    std::FILE* file = std::fopen("/proc/loadavg", "r");
+    double one = 0, five = 0, fifteen = 0;
+    if (!file || std::fscanf(file, "%lf %lf %lf", &one, &five, &fifteen) != 3) {
+        if (file)
+            std::fclose(file);
+        return "load: unknown";
+    }
+    std::fclose(file);
+    char line[96];
+    std::snprintf(line, sizeof line, "load %.2f %.2f %.2f (1, 5, 15 min)", one, five, fifteen);
+    return line;
 }
 
 double until_prompt(const std::vector<std::string>& command) {

@@ -41,6 +41,13 @@ struct Run {
     double system = 0;
 };
 Run run(const std::vector<std::string>& command, const std::string& in, const std::string& out);
+// The same with standard output a pipe into `cat`, which writes to the
+// null device; the time runs until both have ended, the CPU times are the
+// command's.
+Run run_into_cat(const std::vector<std::string>& command, const std::string& in);
+
+// The machine's load averages over 1, 5 and 15 minutes, as one line.
+std::string load_average();
 
 // Seconds from the start of a command until its output shows "Ok> ".
 double until_prompt(const std::vector<std::string>& command);

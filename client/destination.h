@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/reply_relay.h"
+#include "os/files.h"
 
 #include <iosfwd>
 #include <memory>
@@ -34,6 +35,10 @@ public:
     }
     // What the reply's text is written to.
     std::ostream& stream();
+    // What the file is (a regular file, a pipe, a device...).
+    os::OutputKind output() const { return output_; }
+    // The file's status line at a terminal; null for none.
+    terminal::StatusLine* status_line() const { return status_line_.get(); }
     // Writes out what the file has been given so far.
     void flush();
     // Takes the status line off the console, before other text goes there.
@@ -49,6 +54,7 @@ private:
     std::ostream& console_;
     std::string name_;
     std::string problem_;
+    os::OutputKind output_ = os::OutputKind::other;
     // Declared before the file, whose buffer reports its writes to it: the
     // file goes first, and what it writes last still finds the status line.
     std::unique_ptr<terminal::StatusLine> status_line_;

@@ -1,5 +1,6 @@
 #include "client/file_buffer.h"
 
+#include "os/error_text.h"
 #include "os/files.h"
 
 #include <cerrno>
@@ -16,7 +17,7 @@ FileBuffer::FileBuffer(std::FILE* file, Ownership ownership)
     setp(buffer_.get(), buffer_.get() + size);
 }
 
-int FileBuffer::close() {
+std::error_code FileBuffer::close() {
     if (!file_)
         return error_;
     drain();
@@ -82,13 +83,13 @@ void FileBuffer::flush_c_stream() {
         note_failure();
 }
 
-void FileBuffer::note(int error) {
+void FileBuffer::note(const std::error_code& error) {
     if (!error_)
         error_ = error;
 }
 
 void FileBuffer::note_failure() {
-    note(errno ? errno : EIO);
+    note(os::errno_code(errno ? errno : EIO));
 }
 
 }  // namespace client

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <streambuf>
+#include <system_error>
 
 namespace client {
 
@@ -35,8 +36,8 @@ public:
     FileBuffer& operator=(const FileBuffer&) = delete;
 
     // Writes out what is buffered and closes an owned file (a borrowed one
-    // is only flushed). Returns the error number of the first failure, or 0.
-    int close();
+    // is only flushed). Returns the first failure, or no error.
+    std::error_code close();
 
     // Runs `hook` with the count of bytes written so far after each write.
     void on_written(std::function<void(std::uint64_t)> hook) { written_hook_ = std::move(hook); }
@@ -50,14 +51,14 @@ private:
     void drain();
     void write_out(const char* data, std::size_t count);
     void flush_c_stream();  // a borrowed file's own stream, when it holds output
-    void note(int error);   // 0 is no failure
-    void note_failure();    // a C stream call failed: errno tells why
+    void note(const std::error_code& error);
+    void note_failure();  // a C stream call failed: errno tells why
 
     std::FILE* file_;
     Ownership ownership_;
     int fd_;     // the file's descriptor, asked once
     bool pipe_;  // an owned file whose reader can leave: see os::write_all_to_pipe
-    int error_ = 0;
+    std::error_code error_;
     std::uint64_t written_ = 0;
     std::function<void(std::uint64_t)> written_hook_;
     std::unique_ptr<char[]> buffer_;

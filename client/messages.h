@@ -89,6 +89,19 @@ constexpr std::string_view broke = " broke";
 // (see about_file()).
 constexpr std::string_view could_not_open_file = "Could not open file";
 constexpr std::string_view could_not_write_file = "Could not write file";
+// 'Could not open file: no file name follows the ">"', for "help >".
+constexpr std::string_view no_file_name = ": no file name follows the \">\"";
+
+// What ends or limits the run is told on standard error, one line each,
+// "console-client: REASON", as command-line tools name themselves.
+constexpr std::string_view reason_prefix = "console-client: ";
+// "input line 3 is longer than 16 MiB: not sent" (see longest_line)
+constexpr std::string_view input_line = "input line ";
+constexpr std::string_view line_too_long = " is longer than 16 MiB: not sent";
+// "cannot read standard input: Is a directory"
+constexpr std::string_view cannot_read_input = "cannot read standard input: ";
+// An allocation failed: the run ends.
+constexpr std::string_view out_of_memory = "out of memory";
 
 // At a terminal, Ctrl-C during a reply: once the rest of it has been read
 // without being shown, the line that says so, and for a file 'Incomplete file "NAME": the rest of

@@ -9,14 +9,17 @@
 #include "client/stream_line_reader.h"
 #include "net/client_socket.h"
 #include "net/socket_library.h"
+#include "net/wake_up.h"
 #include "os/console.h"
 #include "os/files.h"
+#include "os/standard_input.h"
 #include "terminal/line_editor.h"
 #include "terminal/reply_interrupt.h"
 
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace client {
@@ -101,16 +104,25 @@ int run(int argc, char** argv) {
     ConsoleBuffer console;
 
     std::cout << messages::hints;
+    // Made once for the run, at a terminal: Ctrl-C during a reply then
+    // behaves the same however few descriptors are left later.
+    const bool at_terminal = os::at_terminal();
+    std::optional<net::WakeUp> wake_up;
+    if (at_terminal)
+        wake_up.emplace();
     bool interrupted = false;
+    bool input_failed = false;
     try {
         net::ClientSocket server(std::string(messages::server_host), port.port);
-        StreamLineReader plain(std::cin, std::cout);
+        StreamLineReader plain(os::read_standard_input, std::cout, std::cerr);
         std::unique_ptr<terminal::LineReader> editor =
             terminal::make_line_editor(std::cout, {messages::ok_prompt, destination_start}, plain);
-        PromptLoop loop(server, editor ? *editor : plain, std::cout, os::at_terminal());
+        PromptLoop loop(server, editor ? *editor : plain, std::cout, at_terminal,
+                        wake_up && wake_up->valid() ? &*wake_up : nullptr);
         if (const auto lost = loop.run())
             return failed_run(*lost, port.port);
         interrupted = loop.interrupted();
+        input_failed = plain.failed();
     } catch (const net::SocketException& e) {
         return failed_run(e, port.port);  // no connection could be made
     }
@@ -120,8 +132,8 @@ int run(int argc, char** argv) {
         terminal::end_as_interrupted();
     }
     // A console that could not be written makes a failed run, as it does
-    // for any command-line tool.
-    return (std::cout << "\n").flush() ? 0 : 1;
+    // for any command-line tool; so does input that was not all sent.
+    return (std::cout << "\n").flush() && !input_failed ? 0 : 1;
 }
 
 }  // namespace client

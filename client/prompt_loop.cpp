@@ -2,7 +2,9 @@
 
 #include "client/destination.h"
 #include "client/messages.h"
+#include "client/receive_size.h"
 #include "client/redirection.h"
+#include "client/reply_loop.h"
 #include "client/reply_relay.h"
 #include "net/client_socket.h"
 #include "terminal/line_reader.h"
@@ -10,48 +12,11 @@
 #include "terminal/reply_interrupt.h"
 #include "terminal/status_line.h"
 
+#include <memory>
 #include <ostream>
 
 namespace client {
 namespace {
-
-// Points the loop at the destination and the relay of a reply for as long
-// as it lives, also when it is left by an exception.
-class RelayingInto {
-public:
-    RelayingInto(Destination*& destination_slot, Destination& destination, ReplyRelay*& relay_slot,
-                 ReplyRelay& relay)
-        : destination_slot_(destination_slot), relay_slot_(relay_slot) {
-        destination_slot_ = &destination;
-        relay_slot_ = &relay;
-    }
-    ~RelayingInto() {
-        destination_slot_ = nullptr;
-        relay_slot_ = nullptr;
-    }
-    RelayingInto(const RelayingInto&) = delete;
-    RelayingInto& operator=(const RelayingInto&) = delete;
-
-private:
-    Destination*& destination_slot_;
-    ReplyRelay*& relay_slot_;
-};
-
-// Ctrl-C caught for as long as it lives, at a terminal.
-class CatchingInterrupts {
-public:
-    CatchingInterrupts(std::unique_ptr<terminal::ReplyInterrupt>& slot, bool at_terminal)
-        : slot_(slot) {
-        if (at_terminal)
-            slot_ = terminal::catch_reply_interrupts();
-    }
-    ~CatchingInterrupts() { slot_.reset(); }
-    CatchingInterrupts(const CatchingInterrupts&) = delete;
-    CatchingInterrupts& operator=(const CatchingInterrupts&) = delete;
-
-private:
-    std::unique_ptr<terminal::ReplyInterrupt>& slot_;
-};
 
 // "The rest of the reply was skipped (12.3 MiB)", and for a file
 // 'Incomplete file "NAME": the rest of the reply was skipped (12.3 MiB)'.
@@ -66,57 +31,13 @@ std::string skipped_message(const ReplyRelay& relay, const Destination& destinat
 }  // namespace
 
 PromptLoop::PromptLoop(net::ClientSocket& server, terminal::LineReader& reader,
-                       std::ostream& console, bool at_terminal)
-    : server_(server), reader_(reader), console_(console), at_terminal_(at_terminal) {
-    // What the reply has brought so far must be on screen, and in its file,
-    // whenever we wait: a client killed then leaves every byte that came.
-    server_.on_wait([this](net::socket_handle socket) { return wait_for_server(socket); });
-}
-
-PromptLoop::~PromptLoop() {
-    server_.on_wait(nullptr);
-}
-
-bool PromptLoop::wait_for_server(net::socket_handle server) {
-    bring_out_reply();
-    if (!interrupt_ || !relay_)
-        return true;
-    for (;;) {
-        if (skipping_line_)
-            skipping_line_->update(
-                [this](double) { return terminal::skipping_status(relay_->skipped()); });
-        if (interrupt_->wait(server) == terminal::ReplyInterrupt::Wake::server)
-            return true;
-        if (relay_->skipping())
-            return false;  // Ctrl-C again: the client is to end
-        start_skipping();
-    }
-}
-
-void PromptLoop::start_skipping() {
-    relay_->skip_rest();
-    destination_->erase_status_line();
-    // The status line takes a row of its own, below what was shown.
-    if (relay_->kind() == DestinationKind::console && !relay_->at_row_start())
-        console_ << '\n';
-    skipping_line_ =
-        std::make_unique<terminal::StatusLine>(console_, terminal::StatusLine::Terminal::console(),
-                                               terminal::StatusLine::Clock::duration::zero());
-}
-
-void PromptLoop::bring_out_reply() {
-    if (destination_)
-        destination_->flush();
-    console_.flush();
-}
-
-void PromptLoop::make_room_for_message() {
-    bring_out_reply();
-    if (destination_)
-        destination_->erase_status_line();
-    if (skipping_line_)
-        skipping_line_->erase();
-}
+                       std::ostream& console, bool at_terminal, const net::WakeUp* wake_up)
+    : server_(server),
+      reader_(reader),
+      console_(console),
+      at_terminal_(at_terminal),
+      wake_up_(wake_up),
+      console_output_(os::output_kind(os::standard_output)) {}
 
 std::optional<net::SocketException> PromptLoop::run() {
     // The end of input ends the run as "quit" does.
@@ -140,19 +61,42 @@ std::string_view PromptLoop::handle(const std::string& line) {
         return messages::ok_prompt;
     }
     // A Ctrl-C from here on skips the reply, even one typed before it comes.
-    CatchingInterrupts catching(interrupt_, at_terminal_);
+    const std::unique_ptr<terminal::ReplyInterrupt> interrupt =
+        at_terminal_ && wake_up_ ? terminal::catch_reply_interrupts(*wake_up_) : nullptr;
+    send(typed.command);
+    ReplyRelay relay(destination.stream(), destination.kind());
+    const ReplyEnd end = relay_into(destination, relay, interrupt.get());
+    return after_reply(end, destination, relay, typed.command == messages::terminate);
+}
+
+void PromptLoop::send(const std::string& command) {
     try {
-        server_ << typed.command;
+        server_ << command;
     } catch (const net::SocketException&) {
         // The receive that follows tells whether the server is still there.
     }
-    ReplyRelay relay(destination.stream(), destination.kind());
-    const ReplyEnd end = relay_into(destination, relay);
-    if (end.lost) {
-        lost_ = end.lost;
+}
+
+ReplyEnd PromptLoop::relay_into(Destination& destination, ReplyRelay& relay,
+                                terminal::ReplyInterrupt* interrupt) {
+    const os::OutputKind output =
+        destination.kind() == DestinationKind::file ? destination.output() : console_output_;
+    net::ReadAhead& bytes = server_.read_ahead();
+    bytes.set_receive_size(receive_size_for(output));
+    if (!interrupt)
+        return relay_reply(server_, bytes, relay, console_);
+    const ReplyInterrupts interrupts{*interrupt, destination.status_line()};
+    return relay_reply(server_, bytes, relay, console_, &interrupts);
+}
+
+std::string_view PromptLoop::after_reply(const ReplyEnd& end, Destination& destination,
+                                         const ReplyRelay& relay, bool terminating) {
+    if (end.how == ReplyEnd::How::lost) {
+        show_loss(*end.cause, destination);
+        lost_ = end.cause;
         return {};
     }
-    if (end.prompt.empty()) {
+    if (end.how == ReplyEnd::How::interrupted) {
         interrupted_ = true;
         return {};
     }
@@ -165,26 +109,17 @@ std::string_view PromptLoop::handle(const std::string& line) {
         console_ << skipped << '\n';
         prompt = messages::ok_prompt;
     }
-    if (typed.command != messages::terminate)
+    if (!terminating)
         return prompt;
     console_ << prompt;  // the reply's end shows as always; no line is read
     return {};
 }
 
-ReplyEnd PromptLoop::relay_into(Destination& destination, ReplyRelay& relay) {
-    RelayingInto relaying(destination_, destination, relay_, relay);
-    ReplyEnd end = relay_reply(server_, relay);
-    if (end.lost) {
-        make_room_for_message();
-        if (end.lost->error() != 0)
-            console_ << messages::receive_error_line(end.lost->error());
-        console_ << messages::receive_failed;
-    }
-    if (skipping_line_) {
-        skipping_line_->erase();
-        skipping_line_.reset();
-    }
-    return end;
+void PromptLoop::show_loss(const net::SocketException& cause, Destination& destination) {
+    destination.erase_status_line();
+    if (cause.code())
+        console_ << messages::receive_error_line(cause.code().value());
+    console_ << messages::receive_failed;
 }
 
 }  // namespace client

@@ -1,22 +1,21 @@
 #pragma once
 
 #include "net/socket_exception.h"
-#include "net/socket_platform.h"
+#include "os/files.h"
 
 #include <iosfwd>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace net {
 class ClientSocket;
-}
+class WakeUp;
+}  // namespace net
 
 namespace terminal {
 class LineReader;
 class ReplyInterrupt;
-class StatusLine;
 }  // namespace terminal
 
 namespace client {
@@ -25,9 +24,9 @@ class Destination;
 class ReplyRelay;
 struct ReplyEnd;
 
-// The conversation: reads a line, sends it, shows the reply, until "quit",
-// "terminate", the end of input, a lost connection, or a second Ctrl-C
-// during a reply.
+// The conversation: reads a line, opens its destination, sends it, relays
+// the reply and shows the prompt, until "quit", "terminate", the end of
+// input, a lost connection, or a second Ctrl-C during a reply.
 //
 // At a terminal, Ctrl-C during a reply stops showing it (or writing it
 // into its file): the rest is read to its end unseen, with a status line
@@ -36,10 +35,10 @@ struct ReplyEnd;
 class PromptLoop {
 public:
     // `at_terminal` (see os::at_terminal): a long reply into a file shows
-    // a status line, and Ctrl-C during a reply skips the rest of it.
+    // a status line. `wake_up`, where there is one: Ctrl-C during a reply
+    // skips the rest of it, and signals it to end the wait.
     PromptLoop(net::ClientSocket& server, terminal::LineReader& reader, std::ostream& console,
-               bool at_terminal);
-    ~PromptLoop();
+               bool at_terminal, const net::WakeUp* wake_up);
 
     // Returns what told that the connection was lost, when that ended the run.
     std::optional<net::SocketException> run();
@@ -51,31 +50,26 @@ private:
     // Handles one line; returns the prompt to show before the next one, or
     // an empty text when the run is to end.
     std::string_view handle(const std::string& line);
-    // Relays one reply through `relay` into `destination`; a lost
-    // connection is shown with its diagnostic line and "Exception!".
-    ReplyEnd relay_into(Destination& destination, ReplyRelay& relay);
-    // The wait before each receive: what has come is brought out, and at a
-    // terminal the wait also takes Ctrl-C. False gives the reply up.
-    bool wait_for_server(net::socket_handle server);
-    // The first Ctrl-C of a reply: the rest is read without being shown.
-    void start_skipping();
-    // Writes out what the reply has brought so far, into its file and onto
-    // the console.
-    void bring_out_reply();
-    // The same, with the status lines taken off the console, so that a
-    // message can be shown there.
-    void make_room_for_message();
+    void send(const std::string& command);
+    // Relays the reply into `destination`, each receive sized for what it
+    // writes to; Ctrl-C taken where `interrupt` catches it.
+    ReplyEnd relay_into(Destination& destination, ReplyRelay& relay,
+                        terminal::ReplyInterrupt* interrupt);
+    // What the console shows once the reply has ended: the file's problem
+    // and what was skipped, if any, then the prompt.
+    std::string_view after_reply(const ReplyEnd& end, Destination& destination,
+                                 const ReplyRelay& relay, bool terminating);
+    // A lost connection, shown with its diagnostic line and "Exception!".
+    void show_loss(const net::SocketException& cause, Destination& destination);
 
     net::ClientSocket& server_;
     terminal::LineReader& reader_;
     std::ostream& console_;
     const bool at_terminal_;
+    const net::WakeUp* const wake_up_;
+    // What standard output is, asked once: the receive size follows it.
+    const os::OutputKind console_output_;
     std::string line_;
-    Destination* destination_ = nullptr;  // while a reply is relayed
-    ReplyRelay* relay_ = nullptr;         // the same
-    // At a terminal, from before a command is sent until its reply has ended.
-    std::unique_ptr<terminal::ReplyInterrupt> interrupt_;
-    std::unique_ptr<terminal::StatusLine> skipping_line_;  // from a Ctrl-C to the reply's end
     std::optional<net::SocketException> lost_;
     bool interrupted_ = false;
 };

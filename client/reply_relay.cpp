@@ -2,6 +2,7 @@
 
 #include "client/messages.h"
 #include "net/protocol.h"
+#include "net/read_ahead.h"
 
 #include <algorithm>
 #include <cstring>
@@ -121,13 +122,6 @@ ReplyRelay::Output ReplyRelay::step(std::string_view chunk) {
     if (chunk == protocol::syntax_error || syntax_seen_ == protocol::syntax_error.size())
         prompt_ = messages::syntax_error_prompt;
     return out;
-}
-
-void ReplyRelay::take(std::string_view chunk) {
-    const Output out = step(chunk);
-    if (out.held_o)
-        write(&ok_first, 1);
-    write(chunk.data(), out.text);
 }
 
 // One scan over the run: the NUL search runs once to the next NUL, and

@@ -2,13 +2,17 @@
 # GNUInstallDirs layout: bin/console-client and
 # bin/console-client-demo-server, their manual pages in share/man/man1, the
 # license and the changelog in share/doc/console-client. On Windows in one
-# folder, as a zip is unpacked: the two programs, the README, the license
-# and the manual pages as HTML.
+# folder, as a zip is unpacked: the two programs, a README of their own
+# (how to start them, where the history lives), the license and the manual
+# pages as HTML.
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/documents.cmake)
 if(WIN32)
   install(TARGETS console-client console-client-demo-server RUNTIME DESTINATION .)
-  install(FILES README.md DESTINATION .)
+  # With Windows line ends, for any editor there.
+  configure_file(cmake/windows-README.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY
+    NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
   install(FILES ${MANUAL_PAGE_FILES} DESTINATION .)
 else()

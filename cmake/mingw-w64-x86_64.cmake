@@ -1,5 +1,5 @@
 # Cross-compiles for 64-bit Windows with the MinGW-w64 toolchain
-# (Debian: g++-mingw-w64-x86-64, mingw-w64). Programs are linked statically
+# (Debian: g++-mingw-w64-x86-64-posix). Programs are linked statically
 # so that they run on a bare Windows; tests run under Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

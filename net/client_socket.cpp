@@ -1,40 +1,42 @@
 #include "net/client_socket.h"
 
+#include <algorithm>
+
 namespace net {
 
 ClientSocket::ClientSocket(const std::string& host, int port) {
     if (!create())
-        throw SocketException(std::string(could_not_create_socket), last_error());
+        throw SocketException(std::string(could_not_create_socket), SocketOperation::create,
+                              last_error());
     if (!connect(host, port))
-        throw SocketException(std::string(could_not_connect), last_error());
+        throw SocketException(std::string(could_not_connect), SocketOperation::connect,
+                              last_error());
 }
 
 ClientSocket& ClientSocket::operator<<(const std::string& text) {
     if (!send(text))
-        throw SocketException(std::string(could_not_write_socket), last_error());
+        throw SocketException(std::string(could_not_write_socket), SocketOperation::send,
+                              last_error());
     return *this;
 }
 
-// Empty after a throw, as the chunk before is gone.
 ClientSocket& ClientSocket::operator>>(std::string& text) {
     text.clear();
-    std::string_view chunk;
-    *this >> chunk;
-    text.assign(chunk);
+    ahead_.top_up(*this);
+    while (ahead_.held() == 0) {
+        const ReadAhead::Received got = ahead_.receive(*this, Wait::yes);
+        if (got == ReadAhead::Received::closed || got == ReadAhead::Received::failed)
+            throw receive_failure(ahead_.error());
+    }
+    const std::size_t count = std::min(ReadAhead::chunk, ahead_.held());
+    const std::string_view chunk(ahead_.run(), count);
+    text.assign(chunk.substr(0, chunk.find('\0')));
+    ahead_.hand_out(count);
     return *this;
 }
 
-ClientSocket& ClientSocket::operator>>(std::string_view& text) {
-    if (recv(text) == 0)
-        throw SocketException(std::string(could_not_read_socket), last_error());
-    return *this;
-}
-
-std::size_t ClientSocket::receive_run(char*& run) {
-    const std::size_t size = recv_run(run);
-    if (size == 0 && !interrupted())
-        throw SocketException(std::string(could_not_read_socket), last_error());
-    return size;
+SocketException receive_failure(const std::error_code& code) {
+    return SocketException(std::string(could_not_read_socket), SocketOperation::receive, code);
 }
 
 }  // namespace net

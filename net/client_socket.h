@@ -1,9 +1,9 @@
 #pragma once
 
+#include "net/read_ahead.h"
 #include "net/socket.h"
 #include "net/socket_exception.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,33 +17,36 @@ constexpr std::string_view could_not_read_socket = "Could not read from socket."
 
 // A connected socket: the constructor connects or throws, and the two
 // operators throw SocketException on failure, with the system's reason.
-class ClientSocket : private Socket {
+// The relay reads replies through its read-ahead, as the source of their
+// bytes; the receive operator is a chunk of the same.
+class ClientSocket : private Socket, public ByteSource {
 public:
     ClientSocket(const std::string& host, int port);
     ~ClientSocket() override = default;
 
     // Sends the bare text, all of it.
     ClientSocket& operator<<(const std::string& text);
-    // Receives one chunk of at most 500 bytes (see Socket::recv). A wait
-    // that the wait hook gives up is a failed receive here.
+    // Receives one chunk of at most 500 bytes, as a receive of that size
+    // would (see ReadAhead): `text` gets its bytes up to the first NUL.
+    // Empty after a throw.
     ClientSocket& operator>>(std::string& text);
-    // The same, as a view that is valid until the next receive.
-    ClientSocket& operator>>(std::string_view& text);
-    // Every byte received and not handed out yet, as one run of chunks
-    // (see Socket::recv_run); returns its size, or throws as >> does. 0 only
-    // when the wait hook gave the wait up.
-    std::size_t receive_run(char*& run);
-    using Socket::hand_out;
 
-    // What each receive call asks for from now on (see Socket).
-    using Socket::set_receive_size;
+    // The bytes received and not handed out yet, which a reply is read from.
+    ReadAhead& read_ahead() { return ahead_; }
 
-    // Runs `hook` before each receive call that may wait for the server,
-    // so that what has been received so far can be shown and written
-    // first (see ReadAhead::set_wait_hook); false gives the wait up. The
-    // hook is given the socket's handle: it may wait itself until the
-    // server has sent something, or something else has happened.
-    void on_wait(std::function<bool(socket_handle)> hook) { set_wait_hook(std::move(hook)); }
+    long long receive(char* buffer, std::size_t length, Wait wait,
+                      std::error_code& error) override {
+        return Socket::receive(buffer, length, wait, error);
+    }
+    Waited wait(const WakeUp* wake_up, WaitLimit limit) override {
+        return Socket::wait(wake_up, limit);
+    }
+
+private:
+    ReadAhead ahead_;
 };
+
+// The failure of a receive, as the client tells it.
+SocketException receive_failure(const std::error_code& code);
 
 }  // namespace net

@@ -2,20 +2,18 @@
 // platform.
 #include "net/socket_platform.h"
 
+#include "os/write_all.h"
+
 namespace net {
 
-bool send_all(socket_handle handle, const char* data, std::size_t length) {
-    std::size_t sent = 0;
-    while (sent < length) {
-        transfer_size n = send_some(handle, data + sent, length - sent);
-        if (n < 0) {
-            if (last_socket_error() == error_interrupted)
-                continue;
-            return false;
-        }
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
+std::error_code send_all(socket_handle handle, const char* data, std::size_t length) {
+    return os::write_all(data, length,
+                         [handle](const char* from, std::size_t count, std::error_code& error) {
+                             const transfer_size n = send_some(handle, from, count);
+                             if (n < 0)
+                                 error = last_socket_error();
+                             return static_cast<long long>(n);
+                         });
 }
 
 }  // namespace net

@@ -19,26 +19,21 @@
 #include "os/owned.h"
 
 #include <cstddef>
+#include <system_error>
 
 namespace net {
 
 #ifdef _WIN32
 using socket_handle = SOCKET;
 constexpr socket_handle invalid_socket = INVALID_SOCKET;
-// Winsock reports its errors through its own last-error value, not errno.
+// What the address conversion sets errno to for a family it does not take.
 constexpr int error_family_unsupported = WSAEAFNOSUPPORT;
-constexpr int error_interrupted = WSAEINTR;
-constexpr int error_would_block = WSAEWOULDBLOCK;
-constexpr int error_refused = WSAECONNREFUSED;
 using transfer_size = int;
 using socket_length = int;
 #else
 using socket_handle = int;
 constexpr socket_handle invalid_socket = -1;
 constexpr int error_family_unsupported = EAFNOSUPPORT;
-constexpr int error_interrupted = EINTR;
-constexpr int error_would_block = EWOULDBLOCK;
-constexpr int error_refused = ECONNREFUSED;
 using transfer_size = ssize_t;
 using socket_length = socklen_t;
 #endif
@@ -54,19 +49,24 @@ struct SocketClosing {
 };
 using OwnedSocket = os::Owned<SocketClosing>;
 
-// The error number of the socket call that failed last on this thread.
-int last_socket_error();
+// A socket call's error number as an error: errno's on POSIX, Winsock's
+// own on Windows (see os/error_text.h). Those with a portable meaning
+// compare equal to it: std::errc::interrupted, connection_refused...
+std::error_code socket_error(int number);
+// The error of the socket call that failed last on this thread.
+std::error_code last_socket_error();
 
 // One send of up to `length` bytes that never raises SIGPIPE, whether or
 // not the peer is still there. Returns the count sent or -1.
 transfer_size send_some(socket_handle handle, const char* data, std::size_t length);
 
-// Sends all `length` bytes, continuing after partial and interrupted sends.
-// False when the connection fails first.
-bool send_all(socket_handle handle, const char* data, std::size_t length);
+// Sends all `length` bytes (see os/write_all.h); returns the failure, or
+// no error.
+std::error_code send_all(socket_handle handle, const char* data, std::size_t length);
 
 // One receive of up to `length` bytes. Waits only when `wait` is set; a
-// receive that would have to wait returns -1, with error_would_block.
+// receive that would have to wait returns -1, with the error
+// std::errc::operation_would_block.
 transfer_size receive_some(socket_handle handle, char* buffer, std::size_t length, bool wait);
 
 // Per-socket settings a new socket needs on this platform. Returns 0 or -1.

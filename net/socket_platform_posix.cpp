@@ -10,8 +10,12 @@ int closesocket(socket_handle handle) {
     return ::close(handle);
 }
 
-int last_socket_error() {
-    return errno;
+std::error_code socket_error(int number) {
+    return {number, std::generic_category()};
+}
+
+std::error_code last_socket_error() {
+    return socket_error(errno);
 }
 
 transfer_size send_some(socket_handle handle, const char* data, std::size_t length) {

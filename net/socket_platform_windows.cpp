@@ -1,5 +1,7 @@
 #include "net/socket_platform.h"
 
+#include "os/error_text.h"
+
 #include <cerrno>
 #include <climits>
 
@@ -9,9 +11,13 @@ int closesocket(socket_handle handle) {
     return ::closesocket(handle);
 }
 
+std::error_code socket_error(int number) {
+    return {number, os::winsock_category()};
+}
+
 // Winsock does not set errno; its own last-error value tells.
-int last_socket_error() {
-    return WSAGetLastError();
+std::error_code last_socket_error() {
+    return socket_error(WSAGetLastError());
 }
 
 // Windows raises no SIGPIPE: a plain send is safe.

@@ -1,22 +1,21 @@
 // The parts of the file layer that read the same on every platform.
 #include "os/files.h"
 
+#include "os/error_text.h"
+#include "os/write_all.h"
+
 #include <cerrno>
 
 namespace os {
 
-int write_all(int fd, const char* data, std::size_t length) {
-    while (length > 0) {
-        const long long n = write_some(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return 0;
+std::error_code write_all(int fd, const char* data, std::size_t length) {
+    return write_all(data, length,
+                     [fd](const char* from, std::size_t count, std::error_code& error) {
+                         const long long n = write_some(fd, from, count);
+                         if (n < 0)
+                             error = errno_code(errno);
+                         return n;
+                     });
 }
 
 }  // namespace os

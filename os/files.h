@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 namespace os {
 
@@ -16,12 +17,17 @@ namespace os {
 // a narrow one (its ANSI code page). On POSIX a name is its bytes.
 std::FILE* open_for_writing(const std::string& name, bool typed_at_console);
 
-// The system's words for the error number `error` of a call into it
-// (errno on POSIX, GetLastError's or Winsock's on Windows).
-std::string error_text(int error);
+// Standard output's descriptor, the C runtime's on every platform.
+constexpr int standard_output = 1;
 
 // The file descriptor under a C stream.
 int descriptor_of(std::FILE* file);
+
+// What a descriptor writes to, as the system tells it (fstat; on Windows
+// GetFileType and whether it has a console mode): the costs of a write,
+// and so the best size of one, differ by kind.
+enum class OutputKind { regular_file, pipe, character_device, terminal, other };
+OutputKind output_kind(int fd);
 
 // Whether a C stream holds output not yet written to its descriptor; true
 // where that cannot be told cheaply, so that no needed flush is left out.
@@ -33,10 +39,9 @@ bool stream_holds_output(std::FILE* file);
 // errno set. A descriptor opened in text mode translates line ends (Windows).
 long long write_some(int fd, const char* data, std::size_t length);
 
-// Writes all `length` bytes to `fd`, continuing after partial and
-// interrupted writes. Returns 0, or the error number of the write that
-// failed.
-int write_all(int fd, const char* data, std::size_t length);
+// Writes all `length` bytes to `fd` (see os/write_all.h); returns the
+// failure (errno's), or no error.
+std::error_code write_all(int fd, const char* data, std::size_t length);
 
 // Whether a write to `fd` can raise SIGPIPE: it is a pipe, a FIFO or a
 // socket. Asked once per file, since the guard below costs three system
@@ -47,7 +52,7 @@ bool can_break_pipe(int fd);
 // a reader that has gone fails the write with the broken-pipe error
 // instead of ending the process, while SIGPIPE's disposition is left as it
 // is for every other write.
-int write_all_to_pipe(int fd, const char* data, std::size_t length);
+std::error_code write_all_to_pipe(int fd, const char* data, std::size_t length);
 
 // A write past the file-size limit (ulimit -f) fails as a full disk does,
 // instead of ending the process with SIGXFSZ.

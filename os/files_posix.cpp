@@ -7,17 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #if __has_include(<stdio_ext.h>)
 #include <stdio_ext.h>
 #define HAVE_FPENDING 1
 #endif
 
 namespace os {
-
-std::string error_text(int error) {
-    return std::strerror(error);
-}
 
 std::FILE* open_for_writing(const std::string& name, bool) {
     return std::fopen(name.c_str(), "w");
@@ -29,6 +24,20 @@ void DescriptorClosing::close(int fd) {
 
 int descriptor_of(std::FILE* file) {
     return ::fileno(file);
+}
+
+// A socket is written as a pipe is: through a kernel buffer to a reader.
+OutputKind output_kind(int fd) {
+    struct stat status;
+    if (::fstat(fd, &status) != 0)
+        return OutputKind::other;
+    if (S_ISREG(status.st_mode))
+        return OutputKind::regular_file;
+    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
+        return OutputKind::pipe;
+    if (S_ISCHR(status.st_mode))
+        return ::isatty(fd) == 1 ? OutputKind::terminal : OutputKind::character_device;
+    return OutputKind::other;
 }
 
 bool stream_holds_output(std::FILE* file) {
@@ -52,15 +61,15 @@ bool can_break_pipe(int fd) {
 // SIGPIPE is blocked around the write, and one that the write raised is
 // taken while still blocked, so that it is never delivered; one that was
 // pending before stays pending.
-int write_all_to_pipe(int fd, const char* data, std::size_t length) {
+std::error_code write_all_to_pipe(int fd, const char* data, std::size_t length) {
     sigset_t pipe_signal, previous, pending;
     sigemptyset(&pipe_signal);
     sigaddset(&pipe_signal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
     sigpending(&pending);
     const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
-    int error = write_all(fd, data, length);
-    if (error == EPIPE && !was_pending) {
+    const std::error_code error = write_all(fd, data, length);
+    if (error == std::errc::broken_pipe && !was_pending) {
         const timespec at_once{0, 0};
         while (sigtimedwait(&pipe_signal, nullptr, &at_once) < 0 && errno == EINTR) {
         }

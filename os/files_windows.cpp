@@ -16,26 +16,31 @@ std::FILE* open_for_writing(const std::string& name, bool typed_at_console) {
     return ::_wfopen(from_code_page(name, console_code_page()).c_str(), L"w");
 }
 
-std::string error_text(int error) {
-    wchar_t* words = nullptr;
-    const DWORD n = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
-    std::string text = n ? to_utf8(std::wstring_view(words, n)) : std::string();
-    ::LocalFree(words);
-    // As a sentence ends in the messages' own words: "...: Access denied".
-    while (!text.empty() &&
-           (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
-        text.pop_back();
-    return text.empty() ? "error " + std::to_string(error) : text;
-}
-
 void DescriptorClosing::close(int fd) {
     ::_close(fd);
 }
 
 int descriptor_of(std::FILE* file) {
     return ::_fileno(file);
+}
+
+// The console is a character device with a console mode; the null device
+// has none.
+OutputKind output_kind(int fd) {
+    const HANDLE h = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    if (h == INVALID_HANDLE_VALUE)
+        return OutputKind::other;
+    DWORD mode = 0;
+    switch (::GetFileType(h)) {
+        case FILE_TYPE_DISK:
+            return OutputKind::regular_file;
+        case FILE_TYPE_PIPE:
+            return OutputKind::pipe;
+        case FILE_TYPE_CHAR:
+            return ::GetConsoleMode(h, &mode) ? OutputKind::terminal : OutputKind::character_device;
+        default:
+            return OutputKind::other;
+    }
 }
 
 bool stream_holds_output(std::FILE*) {
@@ -52,7 +57,7 @@ bool can_break_pipe(int) {
     return false;
 }
 
-int write_all_to_pipe(int fd, const char* data, std::size_t length) {
+std::error_code write_all_to_pipe(int fd, const char* data, std::size_t length) {
     return write_all(fd, data, length);
 }
 

@@ -183,7 +183,7 @@ int LockedFile::read_at(std::uint64_t offset, char* buffer, std::size_t length,
 
 int LockedFile::append(std::string_view text) {
     const int fd = held_->fd.get();
-    if (int error = write_all(fd, text.data(), text.size())) {
+    if (int error = write_all(fd, text.data(), text.size()).value()) {
         while (::ftruncate(fd, held_->info.st_size) != 0 && errno == EINTR) {
         }
         return error;
@@ -211,7 +211,7 @@ int LockedFile::replace(const std::string& text, FileMark& fresh) {
     Descriptor file;
     if (int error = make_temporary(held_->target, name, file))
         return error;
-    int error = write_all(file.get(), text.data(), text.size());
+    int error = write_all(file.get(), text.data(), text.size()).value();
     if (error == 0 && ::fsync(file.get()) != 0)
         error = errno;
     struct stat info {};

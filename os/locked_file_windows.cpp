@@ -1,6 +1,8 @@
 #include "os/locked_file.h"
 
+#include "os/error_text.h"
 #include "os/utf16_windows.h"
+#include "os/write_all.h"
 
 #include <windows.h>
 #include <winternl.h>
@@ -48,18 +50,24 @@ OVERLAPPED at_offset(std::uint64_t offset) {
     return at;
 }
 
+// GetLastError's number, as every call here returns; a write that wrote
+// nothing (os/write_all.h) is a write fault.
 int write_all_at(HANDLE h, std::uint64_t offset, const char* data, std::size_t length) {
-    while (length > 0) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(length, 1u << 30));
-        OVERLAPPED at = at_offset(offset);
-        DWORD written = 0;
-        if (!::WriteFile(h, data, chunk, &written, &at))
-            return ::GetLastError();
-        data += written;
-        length -= written;
-        offset += written;
-    }
-    return 0;
+    const std::error_code error = write_all(
+        data, length, [h, &offset](const char* from, std::size_t count, std::error_code& failure) {
+            OVERLAPPED at = at_offset(offset);
+            DWORD written = 0;
+            const DWORD most = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+            if (!::WriteFile(h, from, most, &written, &at)) {
+                failure = platform_code(static_cast<int>(::GetLastError()));
+                return -1LL;
+            }
+            offset += written;
+            return static_cast<long long>(written);
+        });
+    if (!error || error.category() == platform_category())
+        return error.value();
+    return ERROR_WRITE_FAULT;
 }
 
 // Asked without the volume's serial number, which costs a millisecond

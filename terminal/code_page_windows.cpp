@@ -125,18 +125,4 @@ std::wstring to_utf16(std::u32string_view text) {
     return wide;
 }
 
-std::u32string from_utf16(std::wstring_view text) {
-    std::u32string characters;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char32_t unit = text[i];
-        const bool pair = unit >= 0xD800 && unit < 0xDC00 && i + 1 < text.size() &&
-                          text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-        if (pair)
-            characters += 0x10000 + ((unit - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else
-            characters += unit >= 0xD800 && unit <= 0xDFFF ? replacement : unit;
-    }
-    return characters;
-}
-
 }  // namespace terminal

@@ -27,6 +27,5 @@ std::u32string decoded_keeping_bytes(std::string_view text, unsigned code_page);
 std::optional<std::string> encoded(std::u32string_view text, unsigned code_page);
 
 std::wstring to_utf16(std::u32string_view text);
-std::u32string from_utf16(std::wstring_view text);
 
 }  // namespace terminal

@@ -1,6 +1,6 @@
 #include "terminal/history_file.h"
 
-#include "os/files.h"
+#include "os/error_text.h"
 #include "terminal/display_text.h"
 #include "terminal/history_lines.h"
 #include "terminal/messages.h"
@@ -149,7 +149,7 @@ void HistoryFile::fail(bool& told, std::string_view what, int error) {
     told = true;
     const std::string reason = error == os::not_a_regular_file
                                    ? std::string(messages::not_a_regular_file)
-                                   : os::error_text(error);
+                                   : os::error_text(os::platform_code(error));
     if (!warning_.empty())
         warning_ += '\n';
     warning_ += messages::about_file(what, shown_name(path_), reason);

@@ -1,9 +1,6 @@
-// Ctrl-C during a reply is SIGINT: the handler notes it and wakes the wait
-// through a pipe, which the wait watches with the server's socket, so that
-// no Ctrl-C is missed between a look at the note and the wait.
+// Ctrl-C during a reply is SIGINT: the handler notes it and signals the
+// wake-up, which the reply's wait watches with the server's socket.
 #include "terminal/reply_interrupt.h"
-
-#include "terminal/wake_pipe_posix.h"
 
 #include <signal.h>
 
@@ -15,18 +12,20 @@ namespace {
 
 // What the handler needs; set while an object lives (there is one at a time).
 volatile std::sig_atomic_t interrupted = 0;
-int wake_up = -1;
+const net::WakeUp* waking = nullptr;
 
 extern "C" void note_interrupt(int) {
     interrupted = 1;
-    WakePipe::wake(wake_up);
+    if (waking)
+        waking->signal();
 }
 
 class SignalInterrupt : public ReplyInterrupt {
 public:
-    explicit SignalInterrupt(const struct sigaction& previous) : previous_(previous) {
+    SignalInterrupt(const net::WakeUp& wake_up, const struct sigaction& previous)
+        : ReplyInterrupt(wake_up), previous_(previous) {
         interrupted = 0;
-        wake_up = pipe_.write_end();
+        waking = &wake_up;
         struct sigaction mine {};
         mine.sa_handler = note_interrupt;
         sigemptyset(&mine.sa_mask);
@@ -36,44 +35,28 @@ public:
     }
     ~SignalInterrupt() override {
         ::sigaction(SIGINT, &previous_, nullptr);
-        wake_up = -1;
+        waking = nullptr;
     }
-    SignalInterrupt(const SignalInterrupt&) = delete;
-    SignalInterrupt& operator=(const SignalInterrupt&) = delete;
 
-    bool ready() const { return pipe_.valid(); }
-    Wake wait(net::socket_handle server) override;
+    bool noted() override {
+        if (!interrupted)
+            return false;
+        interrupted = 0;
+        return true;
+    }
 
 private:
-    WakePipe pipe_;
     struct sigaction previous_;
 };
 
-ReplyInterrupt::Wake SignalInterrupt::wait(net::socket_handle server) {
-    for (;;) {
-        if (interrupted) {
-            interrupted = 0;
-            return Wake::interrupt;
-        }
-        const WakePipe::Woke woke = pipe_.wait_with(server);
-        if (woke == WakePipe::Woke::failed)
-            return Wake::server;  // the receive tells what is wrong
-        if (woke == WakePipe::Woke::ready && !interrupted)
-            return Wake::server;
-    }
-}
-
 }  // namespace
 
-std::unique_ptr<ReplyInterrupt> catch_reply_interrupts() {
+std::unique_ptr<ReplyInterrupt> catch_reply_interrupts(const net::WakeUp& wake_up) {
     struct sigaction previous {};
     ::sigaction(SIGINT, nullptr, &previous);
-    if (previous.sa_handler == SIG_IGN)
+    if (previous.sa_handler == SIG_IGN || !wake_up.valid())
         return nullptr;  // the client was started not to take Ctrl-C
-    auto caught = std::make_unique<SignalInterrupt>(previous);
-    if (!caught->ready())
-        return nullptr;
-    return caught;
+    return std::make_unique<SignalInterrupt>(wake_up, previous);
 }
 
 void end_as_interrupted() {

@@ -1,13 +1,9 @@
 // At the Windows console Ctrl-C is a control event, which the system hands
-// to a handler on a thread of its own. The handler notes it and wakes the
-// wait with a datagram to a loopback socket of the wait's own, which the
-// wait watches with the server's socket (Winsock 1.1's select takes
-// sockets only), so that no Ctrl-C is missed between a look at the note
-// and the wait.
+// to a handler on a thread of its own. The handler notes it and signals
+// the wake-up, which the reply's wait watches with the server's socket.
 #include "terminal/reply_interrupt.h"
 
 #include <windows.h>
-#include <winsock.h>
 
 #include <atomic>
 #include <mutex>
@@ -25,47 +21,32 @@ std::mutex handling;
 
 class ConsoleInterrupt : public ReplyInterrupt {
 public:
-    ConsoleInterrupt();
+    explicit ConsoleInterrupt(const net::WakeUp& wake_up);
     ~ConsoleInterrupt() override;
-    ConsoleInterrupt(const ConsoleInterrupt&) = delete;
-    ConsoleInterrupt& operator=(const ConsoleInterrupt&) = delete;
 
     bool ready() const { return ready_; }
-    Wake wait(net::socket_handle server) override;
+    bool noted() override { return interrupted_.exchange(false); }
 
 private:
     static BOOL WINAPI handle(DWORD event);
 
-    SOCKET wake_up_ = INVALID_SOCKET;  // bound on loopback; the handler sends to it
-    sockaddr_in address_{};
     bool ready_ = false;
     std::atomic<bool> interrupted_{false};
 };
 
-ConsoleInterrupt::ConsoleInterrupt() : wake_up_(::socket(AF_INET, SOCK_DGRAM, 0)) {
-    int length = sizeof address_;
-    address_.sin_family = AF_INET;
-    address_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ready_ = wake_up_ != INVALID_SOCKET &&
-             ::bind(wake_up_, reinterpret_cast<sockaddr*>(&address_), sizeof address_) == 0 &&
-             ::getsockname(wake_up_, reinterpret_cast<sockaddr*>(&address_), &length) == 0;
+ConsoleInterrupt::ConsoleInterrupt(const net::WakeUp& wake_up) : ReplyInterrupt(wake_up) {
     {
         const std::lock_guard<std::mutex> held(handling);
         current = this;
     }
-    if (ready_)
-        ready_ = SetConsoleCtrlHandler(&ConsoleInterrupt::handle, TRUE) != 0;
+    ready_ = SetConsoleCtrlHandler(&ConsoleInterrupt::handle, TRUE) != 0;
 }
 
 ConsoleInterrupt::~ConsoleInterrupt() {
     if (ready_)
         SetConsoleCtrlHandler(&ConsoleInterrupt::handle, FALSE);
-    {
-        const std::lock_guard<std::mutex> held(handling);
-        current = nullptr;
-    }
-    if (wake_up_ != INVALID_SOCKET)
-        ::closesocket(wake_up_);
+    const std::lock_guard<std::mutex> held(handling);
+    current = nullptr;
 }
 
 // Only Ctrl-C is ours; Ctrl-Break and the console's end go on to the
@@ -76,35 +57,16 @@ BOOL WINAPI ConsoleInterrupt::handle(DWORD event) {
     if (event != CTRL_C_EVENT || !self)
         return FALSE;
     self->interrupted_ = true;
-    const char byte = 0;
-    ::sendto(self->wake_up_, &byte, 1, 0, reinterpret_cast<const sockaddr*>(&self->address_),
-             sizeof self->address_);
+    self->wake_up().signal();
     return TRUE;
-}
-
-ReplyInterrupt::Wake ConsoleInterrupt::wait(net::socket_handle server) {
-    for (;;) {
-        if (interrupted_.exchange(false))
-            return Wake::interrupt;
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(server, &readable);
-        FD_SET(wake_up_, &readable);
-        if (::select(0, &readable, nullptr, nullptr, nullptr) == SOCKET_ERROR)
-            return Wake::server;  // the receive tells what is wrong
-        if (FD_ISSET(wake_up_, &readable)) {
-            char byte;
-            ::recv(wake_up_, &byte, 1, 0);
-        }
-        if (FD_ISSET(server, &readable) && !interrupted_)
-            return Wake::server;
-    }
 }
 
 }  // namespace
 
-std::unique_ptr<ReplyInterrupt> catch_reply_interrupts() {
-    auto caught = std::make_unique<ConsoleInterrupt>();
+std::unique_ptr<ReplyInterrupt> catch_reply_interrupts(const net::WakeUp& wake_up) {
+    if (!wake_up.valid())
+        return nullptr;
+    auto caught = std::make_unique<ConsoleInterrupt>(wake_up);
     if (!caught->ready())
         return nullptr;
     return caught;

@@ -83,7 +83,9 @@ TEST_P(QueuedWhole, IsCutAs500ByteReceivesCutIt) {
 INSTANTIATE_TEST_SUITE_P(Rows, QueuedWhole, ::testing::ValuesIn(rows), row_name<Row>);
 
 // Once a large reply has grown the connection's window, more than a
-// receive into a file takes can wait at once. A reply with its "Ok" at a
+// receive into a file takes can wait at once. The window grows as fast as
+// the client reads: the large reply goes into a regular file, which the
+// client reads in its largest receives. A reply with its "Ok" at a
 // 500-byte chunk's end past that point, and the next reply's start
 // behind it, ends at that "Ok".
 TEST(QueuedWhole, AReplyLargerThanAFileReceiveEndsAtItsChunk) {
@@ -91,7 +93,7 @@ TEST(QueuedWhole, AReplyLargerThanAFileReceiveEndsAtItsChunk) {
     const std::string big = repeated(1049000 - 2, 'z') + "Ok";
     const Outcome run = converse(
         "",
-        {Input("grow > /dev/null\n"), Expect("grow"), SendRepeated(repeated(65536, 'g'), 512),
+        {Input("grow > grown.txt\n"), Expect("grow"), SendRepeated(repeated(65536, 'g'), 512),
          Send("Ok"), Sync("Ok> Ok> "), Queue(big + "reply-b Ok"), Input("a > out\nb\n"),
          Expect("a"), Expect("b"), EndInput()},
         in_directory(dir.path()));

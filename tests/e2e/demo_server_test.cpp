@@ -1,41 +1,31 @@
 // The demo server, driven through the real client.
+#include "support/demo_server.h"
 #include "support/bulk_text.h"
 #include "support/client_process.h"
 #include "support/conversation.h"
+#include "support/listen_backlog.h"
+#include "support/loopback.h"
+#include "support/process_usage.h"
 #include "support/row_names.h"
+#include "support/sanitized.h"
 #include "support/terminal.h"
 
 #include "tools/demo-server/demo_texts.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using namespace testing_support;
-
-// The demo server, started on a free port; stopped when the object goes.
-class DemoServer {
-public:
-    DemoServer() : process_(ClientProcess::server({DEMO_SERVER_PATH, "0"})) {
-        EXPECT_TRUE(process_.wait_output("\n"));
-        std::smatch m;
-        std::string first = process_.output();
-        if (std::regex_search(first, m, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)\n")))
-            port_ = m[1];
-    }
-    const std::string& port() const { return port_; }
-    ClientProcess& process() { return process_; }
-
-private:
-    ClientProcess process_;
-    std::string port_;
-};
 
 TEST(DemoServer, ShortConversation) {
     DemoServer server;
@@ -121,6 +111,67 @@ TEST(DemoServer, BulkReplyIntoAFile) {
     const std::string big = dir.read("big.txt");
     EXPECT_EQ(big.size(), 20u << 20);
     EXPECT_TRUE(big == bulk_text(20)) << "the lines are numbered from 1, 64 bytes each";
+}
+
+// The conversation has no framing: a command is what the client sent
+// before it waits for the reply, however the system cuts it up on the way.
+// A 200 KB command gets one "Syntax error", and a 1 MiB one leaves the
+// next command's reply in its place.
+TEST(DemoServer, ALongCommandIsOneCommand) {
+    DemoServer server;
+    ASSERT_FALSE(server.port().empty());
+    ClientProcess client({server.port()});
+    // Written aside, so that a client that waits for ever is ended at the
+    // limit rather than the write.
+    std::thread input([&] {
+        client.write(std::string(200'000, 'x') + "\n42\n" + std::string(1 << 20, 'y') +
+                     "\n43\nterminate\n");
+        client.close_input();
+    });
+    EXPECT_EQ(client.wait_exit(), 0);
+    input.join();
+    EXPECT_EQ(client.output(), hints + "Ok> Syntax error\nOk> 42\nOk> Syntax error\nOk> 43\n" +
+                                   "Ok> Server stopping\nOk> \n");
+}
+
+// Checked by the value the kernel keeps, not by timing connections.
+TEST(DemoServer, ListensWithTheSystemsLargestBacklog) {
+    DemoServer server;
+    ASSERT_FALSE(server.port().empty());
+    const long largest = largest_backlog();
+    ASSERT_GT(largest, 0);
+    EXPECT_EQ(listen_backlog(std::stoi(server.port())), largest);
+}
+
+// With every descriptor in use, each accept fails as long as clients wait
+// in the backlog: the server waits for one to come free instead of trying
+// again at once, and then serves the client that waited.
+TEST(DemoServer, OutOfDescriptorsItWaitsInsteadOfSpinning) {
+#ifdef SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers' checks need descriptors of their own";
+#endif
+    DemoServer server("ulimit -n 16");
+    ASSERT_FALSE(server.port().empty());
+    const int port = std::stoi(server.port());
+    std::vector<Connection> clients;
+    for (int i = 0; i < 20; ++i)
+        clients.push_back(dial(port));
+    ASSERT_TRUE(clients.front().send("1"));
+    EXPECT_EQ(clients.front().read_exact(4), "1\nOk");
+    Connection& waiting = clients.back();
+    ASSERT_TRUE(waiting.send("2"));
+    EXPECT_EQ(waiting.read_exact(4, Millis(300)), "") << "the server had a descriptor to spare";
+
+    const long before = cpu_ticks(server.process().pid());
+    std::this_thread::sleep_for(Millis(500));
+    const long used = cpu_ticks(server.process().pid()) - before;
+    EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 10) << "ticks used in half a second out of descriptors";
+
+    for (std::size_t i = 0; i + 1 < clients.size(); ++i)
+        clients[i].close();
+    EXPECT_EQ(waiting.read_exact(4), "2\nOk");
+    ASSERT_TRUE(waiting.send("terminate"));
+    EXPECT_EQ(server.process().wait_exit(), 0);
 }
 
 // At a terminal, a bulk reply spread over two seconds into a file shows

@@ -1,12 +1,12 @@
 // Servers that misbehave, and standard streams that are not there.
 #include "support/client_process.h"
 #include "support/conversation.h"
+#include "support/process_usage.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <unistd.h>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,20 +15,6 @@ namespace {
 using namespace testing_support;
 
 const std::vector<std::string> no_faults;
-
-// User plus system CPU time the process has used so far, in clock ticks.
-long cpu_ticks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string field;
-    long user = 0, system = 0;
-    for (int i = 1; i <= 15 && stat >> field; ++i) {
-        if (i == 14)
-            user = std::stol(field);
-        if (i == 15)
-            system = std::stol(field);
-    }
-    return user + system;
-}
 
 TEST(HostileServer, HundredMegabyteReplyKeepsMemoryFlat) {
     for (const char* command : {"big", "big > /dev/null"}) {

@@ -163,14 +163,14 @@ TEST(Redirection, FileThatCannotBeOpenedIsReportedAndNothingIsSent) {
     Outcome run = converse("x > missing/out.txt\ny >\nz > out.txt\n",
                            {Expect("z"), Send("fine\nOk")}, in_directory(dir.path()));
     const std::string missing = "Could not open file \"missing/out.txt\": ";
-    const std::string unnamed = "Could not open file \"\": ";
+    const std::string unnamed = "Could not open file: no file name follows the \">\"\n";
     if (windows_client()) {
         EXPECT_EQ(run.output.rfind(hints + "Ok> " + missing, 0), 0u) << run.output;
         EXPECT_NE(run.output.find("\nOk> " + unnamed), std::string::npos) << run.output;
     } else {
         const std::string reason = std::strerror(ENOENT);
         EXPECT_EQ(run.output,
-                  hints + "Ok> " + missing + reason + "\nOk> " + unnamed + reason + "\nOk> Ok> \n");
+                  hints + "Ok> " + missing + reason + "\nOk> " + unnamed + "Ok> Ok> \n");
     }
     EXPECT_EQ(run.unexpected, "");
     EXPECT_EQ(run.faults, std::vector<std::string>{});

@@ -1,85 +1,61 @@
-// The reply relay fed one reply cut into arbitrary chunks of 1 to 500
-// bytes: it must end exactly at the reply's last chunk, and the console
-// and file bytes must be those of the reply, whatever the cutting; on the
-// console, text and prompt together read as the whole reply's.
+// The relay's scan of a run (ReplyRelay::take_run) alone, against the
+// 500-byte oracle (support/relay_oracle.h): each delivery of the input's
+// stream (fuzz_script.h) is one run, as a receive that brought it whole
+// hands it out, its chunks cut every 500 bytes from its start; what a
+// reply leaves of a run begins the next. Both ways, to the console and
+// into a file, what the relay writes and the prompts it ends with must be
+// the oracle's.
 #include "client/reply_relay.h"
+#include "fuzz_script.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
-void require(bool holds) {
-    if (!holds)
-        std::abort();
-}
-
-// A reply body with no end marker inside it and no NUL, which would cut a
-// chunk's text short.
-std::string body_from(const std::uint8_t* data, std::size_t size) {
-    std::string body;
-    for (std::size_t i = 0; i < size; ++i)
-        if (data[i] != 0)
-            body += static_cast<char>(data[i]);
-    for (std::size_t at; (at = body.find("Ok")) != std::string::npos;)
-        body[at + 1] = 'K';
-    for (std::size_t at; (at = body.find("Syntax error")) != std::string::npos;)
-        body[at] = 's';
-    return body;
-}
-
-struct Shown {
-    std::string text;
-    std::string_view prompt;
-};
-
-// Feeds `reply` in chunks whose sizes come from `cuts` (one chunk when
-// there are none) and returns what the relay wrote and its prompt.
-Shown relay(const std::string& reply, const std::vector<std::size_t>& cuts,
-            client::DestinationKind kind) {
+// The runs in turn, reply after reply; each run sits after a spare byte,
+// which the relay may write into.
+testing_support::Relayed taken_run_by_run(const testing_support::Script& script,
+                                          client::DestinationKind kind) {
+    testing_support::Relayed relayed;
     std::ostringstream out;
-    client::ReplyRelay relay(out, kind);
-    std::size_t at = 0, next_cut = 0;
-    while (at < reply.size()) {
-        require(!relay.finished());  // ended before the reply did
-        std::size_t size = cuts.empty() ? reply.size() : cuts[next_cut++ % cuts.size()];
-        std::string chunk = reply.substr(at, size);
-        at += chunk.size();
-        relay.take(chunk);
+    auto relay = std::make_unique<client::ReplyRelay>(out, kind);
+    const bool on_console = kind == client::DestinationKind::console;
+    for (const testing_support::Delivery& delivery : script) {
+        std::string buffer = " " + delivery.bytes;
+        char* run = &buffer[1];
+        std::size_t left = delivery.bytes.size();
+        while (left > 0) {
+            const std::size_t taken = relay->take_run(run, left);
+            run += taken;
+            left -= taken;
+            if (!relay->finished())
+                break;
+            const std::string prompt(relay->prompt());
+            relayed.shown.push_back(on_console ? out.str() + prompt : prompt);
+            relayed.files.push_back(on_console ? std::string() : out.str());
+            out.str("");
+            relay = std::make_unique<client::ReplyRelay>(out, kind);
+        }
     }
-    require(relay.finished());
-    return {out.str(), relay.prompt()};
+    relay->abandon();
+    relayed.cut_off = out.str();
+    return relayed;
 }
 
 }  // namespace
 
-// Input: a byte that picks the marker, up to 16 cut sizes, then the body.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2)
-        return 0;
-    const bool syntax_error = data[0] & 1;
-    const std::size_t cut_count = 1 + data[1] % 16;
-    if (size < 2 + 2 * cut_count)
-        return 0;
-    std::vector<std::size_t> cuts;
-    for (std::size_t i = 0; i < cut_count; ++i)
-        cuts.push_back(1 + (data[2 + 2 * i] | data[3 + 2 * i] << 8) % 500);
-    const std::size_t head = 2 + 2 * cut_count;
-    const std::string body = syntax_error ? "" : body_from(data + head, size - head);
-    const std::string reply = syntax_error ? "Syntax error" : body + "Ok";
-
-    const Shown whole = relay(reply, {}, client::DestinationKind::file);
-    const Shown cut = relay(reply, cuts, client::DestinationKind::file);
-    require(cut.text == whole.text && cut.prompt == whole.prompt);
-    const Shown on_console = relay(reply, cuts, client::DestinationKind::console);
-    require(on_console.text + std::string(on_console.prompt) ==
-            whole.text + std::string(whole.prompt));
-    if (syntax_error)
-        require(whole.text == "Syntax error" && whole.prompt == "\nOk> ");
-    else
-        require(whole.text == body && whole.prompt == "Ok> ");
+    testing_support::Script script = fuzz_script::script_of(data, size, 16'000);
+    for (testing_support::Delivery& delivery : script)
+        delivery.at_prompt = false;  // each run is handed out as it came
+    for (client::DestinationKind kind :
+         {client::DestinationKind::console, client::DestinationKind::file}) {
+        if (!(taken_run_by_run(script, kind) == testing_support::oracle(script, kind)))
+            std::abort();
+    }
     return 0;
 }

@@ -83,10 +83,13 @@ ClientProcess::ClientProcess(const std::vector<std::string>& arguments, const La
           [&] {
               std::vector<std::string> command = client_command();
               command.insert(command.end(), arguments.begin(), arguments.end());
-              if (launch.file_size_blocks > 0) {
-                  const std::string limit = "ulimit -f " + std::to_string(launch.file_size_blocks);
-                  command.insert(command.begin(), {"sh", "-c", limit + " && exec \"$@\"", "sh"});
-              }
+              std::string limits;
+              if (launch.file_size_blocks > 0)
+                  limits += "ulimit -f " + std::to_string(launch.file_size_blocks) + " && ";
+              if (launch.memory_kib > 0)
+                  limits += "ulimit -v " + std::to_string(launch.memory_kib) + " && ";
+              if (!limits.empty())
+                  command.insert(command.begin(), {"sh", "-c", limits + "exec \"$@\"", "sh"});
               return command;
           }(),
           launch) {}
@@ -107,6 +110,8 @@ ClientProcess::ClientProcess(Whole, std::vector<std::string> command, const Laun
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    if (!launch.input_file.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, launch.input_file.c_str(), O_RDONLY, 0);
     for (int fd : launch.closed)
         posix_spawn_file_actions_addclose(&actions, fd);
     if (!launch.directory.empty())
@@ -239,7 +244,7 @@ std::string ClientProcess::output() const {
 
 std::string ClientProcess::errors() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return errors_;
+    return client_text(errors_);
 }
 
 }  // namespace testing_support

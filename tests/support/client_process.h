@@ -42,6 +42,8 @@ struct Launch {
     std::size_t output_limit = 0;  // read this much output, then close it (as head -c)
     bool sigpipe_ignored = false;  // started with SIGPIPE ignored, not as a shell starts it
     int file_size_blocks = 0;      // a file-size limit (ulimit -f, in 512-byte blocks); 0: none
+    long memory_kib = 0;           // a limit on its memory (ulimit -v, in KiB); 0: none
+    std::string input_file;        // read as standard input in place of the pipe, if named
 };
 
 inline Launch in_directory(std::string directory) {
@@ -68,6 +70,7 @@ public:
     // A client still running at the limit is killed and gives -1.
     int wait_exit(Millis limit = hard_limit);
 
+    // What it wrote to standard output and to standard error (see client_text).
     std::string output() const;
     std::string errors() const;
     pid_t pid() const { return pid_; }

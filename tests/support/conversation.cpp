@@ -116,6 +116,7 @@ Outcome converse(const std::string& input, const std::vector<Step>& script, cons
     outcome.status = client.wait_exit();
     server.join();
     outcome.output = client.output();
+    outcome.errors = client.errors();
     outcome.peak_kib = client.peak_kib();
     return outcome;
 }

@@ -73,6 +73,7 @@ inline Step Call(std::function<void(ClientProcess&)> action) {
 
 struct Outcome {
     std::string output;               // the client's standard output
+    std::string errors;               // its standard error
     int status = -1;                  // its exit status
     std::string unexpected;           // bytes the server got beyond the script
     std::vector<std::string> faults;  // steps that did not go as scripted

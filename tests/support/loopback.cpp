@@ -35,7 +35,7 @@ bool wait_readable(int fd, Clock::time_point deadline) {
 }  // namespace
 
 bool Connection::send(const std::string& data) {
-    return net::send_all(fd_.get(), data.data(), data.size());
+    return !net::send_all(fd_.get(), data.data(), data.size());
 }
 
 void Connection::send_rows(int times, std::size_t row_bytes, Millis gap) {
@@ -114,6 +114,18 @@ Connection Listener::accept(Millis limit) {
     Fd fd(listener_.accept());
     int on = 1;
     ::setsockopt(fd.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return Connection(std::move(fd));
+}
+
+Connection dial(int port) {
+    Fd fd(net::open_private_socket());
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<unsigned short>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd.valid() &&
+        ::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        fd.reset();
     return Connection(std::move(fd));
 }
 

@@ -56,6 +56,10 @@ private:
     tools::LoopbackListener listener_;
 };
 
+// A connection to 127.0.0.1 at `port`, as a client makes one; invalid when
+// it cannot be made.
+Connection dial(int port);
+
 // A loopback port on which nothing listens, held bound for the object's
 // life so that no one else takes it.
 class ClosedPort {

@@ -14,21 +14,23 @@
 // "Syntax error". On the console a reply shows its texts and then "> "
 // (or "\nOk> "); a file gets the texts less the closing "Ok".
 //
-// The client's side is the real thing: net::ReadAhead over a byte source
-// that follows the script, and client::relay_reply at the receive sizes
-// the client uses. Header-only: the fuzz build links no test support.
+// The client's side is the real thing: net::ReadAhead and the relay loop
+// (client::relay_reply) over a server that follows the script, at the
+// receive sizes the client uses. Header-only: the fuzz build links no test
+// support.
 #pragma once
 
+#include "client/reply_loop.h"
 #include "client/reply_relay.h"
 #include "net/read_ahead.h"
-#include "net/socket_exception.h"
-#include "net/socket_platform.h"
 
 #include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -159,14 +161,17 @@ inline Relayed oracle(const Script& script, client::DestinationKind kind) {
     return relayed;
 }
 
-// Receives as the system makes them, from the script's arrivals.
-class ScriptedReceives : public net::ByteSource {
+// The server as the client meets it, from the script's arrivals: its
+// receives, and its wait, at which a script may press Ctrl-C once.
+class ScriptedServer : public net::ByteSource {
 public:
-    explicit ScriptedReceives(Arrivals& server) : server_(server) {}
-    long long receive(char* buffer, std::size_t length, bool wait, int& error) override {
+    explicit ScriptedServer(Arrivals& server) : server_(server) {}
+
+    long long receive(char* buffer, std::size_t length, net::Wait wait,
+                      std::error_code& error) override {
         if (server_.waiting() == 0) {
-            if (!wait) {
-                error = net::error_would_block;
+            if (wait == net::Wait::no) {
+                error = std::make_error_code(std::errc::operation_would_block);
                 return -1;
             }
             if (!server_.client_waits())
@@ -176,57 +181,52 @@ public:
         std::memcpy(buffer, bytes.data(), bytes.size());
         return static_cast<long long>(bytes.size());
     }
+    // Whatever waits is told by the receive that follows, which waits
+    // itself when nothing does.
+    net::Waited wait(const net::WakeUp*, net::WaitLimit) override {
+        if (waits_++ != ctrl_c_at_)
+            return net::Waited::readable;
+        pressed_ = true;
+        return net::Waited::woken;
+    }
+
+    // Ctrl-C at the wait numbered `at` from now (0: the next one).
+    void press_ctrl_c_at(std::size_t at) {
+        ctrl_c_at_ = at;
+        waits_ = 0;
+    }
+    // Whether Ctrl-C came since the last time this was asked.
+    bool take_ctrl_c() { return std::exchange(pressed_, false); }
 
 private:
     Arrivals& server_;
+    std::size_t waits_ = 0;
+    std::size_t ctrl_c_at_ = static_cast<std::size_t>(-1);
+    bool pressed_ = false;
 };
 
-// The client socket's face to the relay, over the scripted receives.
-class ScriptedServer {
-public:
-    explicit ScriptedServer(Arrivals& server) : receives_(server), ahead_(receives_) {}
-    std::size_t receive_run(char*& run) {
-        const std::size_t size = ahead_.run(run);
-        if (size == 0)
-            throw net::SocketException("closed");
-        if (runs_++ == skip_at_ && skipping_)
-            skipping_->skip_rest();
-        return size;
-    }
-    // From the run numbered `at` (from 0) on, `relay` skips the rest of its
-    // reply, as after a Ctrl-C.
-    void skip_from(std::size_t at, client::ReplyRelay& relay) {
-        skip_at_ = at;
-        skipping_ = &relay;
-    }
-    void hand_out(std::size_t count) { ahead_.hand_out(count); }
-    void set_receive_size(std::size_t size) { ahead_.set_receive_size(size); }
-
-private:
-    ScriptedReceives receives_;
-    net::ReadAhead ahead_;
-    std::size_t runs_ = 0;
-    std::size_t skip_at_ = 0;
-    client::ReplyRelay* skipping_ = nullptr;
-};
-
-// The client's way: the read-ahead and the relay, reply after reply.
-inline Relayed through_the_client(const Script& script, client::DestinationKind kind) {
-    Arrivals server(script);
-    ScriptedServer client(server);
+// The client's way: the read-ahead and the relay loop the client runs,
+// reply after reply, each receive asking for `receive_size`.
+inline Relayed through_the_client(const Script& script, client::DestinationKind kind,
+                                  std::size_t receive_size) {
+    Arrivals arrivals(script);
+    ScriptedServer server(arrivals);
+    net::ReadAhead bytes;
+    bytes.set_receive_size(receive_size);
     Relayed relayed;
+    const bool on_console = kind == client::DestinationKind::console;
     for (;;) {
         std::ostringstream out;
-        const client::ReplyEnd end = client::relay_reply(client, out, kind);
-        if (end.lost) {
+        client::ReplyRelay relay(out, kind);
+        const client::ReplyEnd end = client::relay_reply(server, bytes, relay, out);
+        if (end.how != client::ReplyEnd::How::ended) {
             relayed.cut_off = out.str();
             return relayed;
         }
-        const bool on_console = kind == client::DestinationKind::console;
         relayed.shown.push_back(on_console ? out.str() + std::string(end.prompt)
                                            : std::string(end.prompt));
         relayed.files.push_back(on_console ? std::string() : out.str());
-        server.client_at_prompt();
+        arrivals.client_at_prompt();
     }
 }
 

@@ -39,10 +39,8 @@ TEST(CodePage, BytesThatAreNoCharacterBecomeTheReplacement) {
     EXPECT_EQ(length, 1u);
 }
 
-TEST(CodePage, PairsOfUtf16AreOneCharacter) {
-    EXPECT_TRUE(terminal::from_utf16(L"a\xd83d\xde00") == U"a\U0001F600");
-    EXPECT_TRUE(terminal::to_utf16(U"\U0001F600") == L"\xd83d\xde00");
-    EXPECT_TRUE(terminal::from_utf16(L"\xd83d") == U"\uFFFD") << "half a pair";
+TEST(CodePage, ACharacterPastTheFirstPlaneIsAPairOfUtf16) {
+    EXPECT_TRUE(terminal::to_utf16(U"a\U0001F600") == L"a\xd83d\xde00");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // the lock file that lets it be replaced, names that are no regular file,
 // and an append that fails part way. Its own main: run with
 // --type-history-lines it is one of the sessions that the tests start.
-#include "os/files.h"
+#include "os/error_text.h"
 #include "os/locked_file.h"
 #include "support/numbered_lines.h"
 #include "support/row_names.h"
@@ -159,8 +159,8 @@ TEST(WindowsHistory, WithoutItsLockFileTheHistoryIsAppendedToButNotTrimmed) {
     dir.write("history", before);
     ASSERT_TRUE(::CreateDirectoryW(wide(dir.file("history.lock")).c_str(), nullptr));
     HistoryFile history({path, false});
-    EXPECT_EQ(history.take_warning(), "Could not write history file \"" + path +
-                                          "\": " + os::error_text(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(history.take_warning(), "Could not write history file \"" + path + "\": " +
+                                          os::error_text(os::platform_code(ERROR_ACCESS_DENIED)));
     history.append("new");
     history.append("newer");
     EXPECT_EQ(history.take_warning(), "");

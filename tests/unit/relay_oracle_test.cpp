@@ -2,10 +2,13 @@
 // support/relay_oracle.h): named cases for each rule and for each receive
 // size the client uses, then random streams.
 #include "support/relay_oracle.h"
+#include "client/receive_size.h"
 #include "support/row_names.h"
+#include "terminal/reply_interrupt.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <random>
 #include <sstream>
@@ -21,8 +24,22 @@ using testing_support::Relayed;
 using testing_support::Script;
 using testing_support::through_the_client;
 
-constexpr std::size_t console_size = client::console_receive_size;
-constexpr std::size_t file_size = client::file_receive_size;
+// The receive sizes the client uses: at a terminal and into a pipe, into
+// the null device, into a regular file.
+const std::size_t console_size = client::receive_size_for(os::OutputKind::terminal);
+const std::size_t file_size = client::receive_size_for(os::OutputKind::regular_file);
+
+std::vector<std::size_t> receive_sizes() {
+    std::vector<std::size_t> sizes;
+    for (os::OutputKind output :
+         {os::OutputKind::regular_file, os::OutputKind::pipe, os::OutputKind::character_device,
+          os::OutputKind::terminal, os::OutputKind::other}) {
+        const std::size_t size = client::receive_size_for(output);
+        if (std::find(sizes.begin(), sizes.end(), size) == sizes.end())
+            sizes.push_back(size);
+    }
+    return sizes;
+}
 
 std::string nul(std::size_t count = 1) {
     return std::string(count, '\0');
@@ -120,12 +137,15 @@ class ReadAheadAndRelay : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ReadAheadAndRelay, ShowWhat500ByteReceivesShow) {
     for (DestinationKind kind : {DestinationKind::console, DestinationKind::file}) {
-        SCOPED_TRACE(kind == DestinationKind::file ? "file" : "console");
         const Relayed expected = oracle(GetParam().script, kind);
-        const Relayed got = through_the_client(GetParam().script, kind);
-        EXPECT_EQ(got.shown, expected.shown);
-        EXPECT_EQ(got.files, expected.files);
-        EXPECT_EQ(got.cut_off, expected.cut_off);
+        for (std::size_t size : receive_sizes()) {
+            SCOPED_TRACE((kind == DestinationKind::file ? "file, " : "console, ") +
+                         std::to_string(size));
+            const Relayed got = through_the_client(GetParam().script, kind, size);
+            EXPECT_EQ(got.shown, expected.shown);
+            EXPECT_EQ(got.files, expected.files);
+            EXPECT_EQ(got.cut_off, expected.cut_off);
+        }
     }
 }
 
@@ -222,7 +242,7 @@ void expect_random_scripts_agree(DestinationKind kind, std::size_t receive, int 
     for (int i = 0; i < count; ++i) {
         const Script script = scripts.next();
         const Relayed expected = oracle(script, kind);
-        ASSERT_TRUE(through_the_client(script, kind) == expected) << "script " << i;
+        ASSERT_TRUE(through_the_client(script, kind, receive) == expected) << "script " << i;
     }
 }
 
@@ -234,25 +254,54 @@ TEST(ReadAheadAndRelay, RandomScriptsIntoAFileGetWhat500ByteReceivesGet) {
     expect_random_scripts_agree(DestinationKind::file, file_size, 400);
 }
 
+// Each receive size the client uses, both ways: what differs is only
+// where a full receive ends.
+TEST(ReadAheadAndRelay, RandomScriptsAtEveryReceiveSizeGetWhat500ByteReceivesGet) {
+    for (std::size_t size : receive_sizes()) {
+        SCOPED_TRACE(size);
+        expect_random_scripts_agree(DestinationKind::console, size, 1000);
+        expect_random_scripts_agree(DestinationKind::file, size, 200);
+    }
+}
+
+// Ctrl-C as the script presses it, told to the loop as the client's
+// interrupt tells it.
+class ScriptedCtrlC : public terminal::ReplyInterrupt {
+public:
+    ScriptedCtrlC(const net::WakeUp& wake_up, testing_support::ScriptedServer& server)
+        : ReplyInterrupt(wake_up), server_(server) {}
+    bool noted() override { return server_.take_ctrl_c(); }
+
+private:
+    testing_support::ScriptedServer& server_;
+};
+
 // After a Ctrl-C the rest of a reply is read with the relay's state as it
 // stood: every reply ends exactly where it would have, and the one that
 // skips wrote the start of its text and counted the rest.
 TEST(ReadAheadAndRelay, ASkippedReplyEndsWhereItWouldHaveEnded) {
     RandomScripts scripts(26, console_size);
     std::mt19937 random(26);
+    const net::WakeUp unused;  // the scripted server's wait watches nothing
     for (int i = 0; i < 3000; ++i) {
         const Script script = scripts.next();
         for (DestinationKind kind : {DestinationKind::console, DestinationKind::file}) {
             const Relayed shown = oracle(script, kind);
-            testing_support::Arrivals server(script);
-            testing_support::ScriptedServer client(server);
-            const std::size_t skip_at = random() % 4;
+            testing_support::Arrivals arrivals(script);
+            testing_support::ScriptedServer server(arrivals);
+            ScriptedCtrlC ctrl_c(unused, server);
+            const client::ReplyInterrupts interrupts{ctrl_c, nullptr};
+            net::ReadAhead bytes;
+            bytes.set_receive_size(console_size);
+            const std::size_t press_at = random() % 4;
             for (std::size_t reply = 0; reply < shown.shown.size(); ++reply) {
-                std::ostringstream out;
+                std::ostringstream out, screen;
                 client::ReplyRelay relay(out, kind);
-                client.skip_from(skip_at, relay);
-                const client::ReplyEnd end = client::relay_reply(client, relay);
-                ASSERT_FALSE(end.lost) << "script " << i << ", reply " << reply;
+                server.press_ctrl_c_at(press_at);
+                const client::ReplyEnd end =
+                    client::relay_reply(server, bytes, relay, screen, &interrupts);
+                ASSERT_EQ(end.how, client::ReplyEnd::How::ended)
+                    << "script " << i << ", reply " << reply;
                 const std::string whole =
                     kind == DestinationKind::file
                         ? shown.files[reply]
@@ -269,10 +318,40 @@ TEST(ReadAheadAndRelay, ASkippedReplyEndsWhereItWouldHaveEnded) {
                 }
                 ASSERT_EQ(whole.compare(0, out.str().size(), out.str()), 0) << "script " << i;
                 ASSERT_EQ(out.str().size() + relay.skipped(), whole.size()) << "script " << i;
-                server.client_at_prompt();
+                arrivals.client_at_prompt();
             }
         }
     }
+}
+
+// Ctrl-C at every wait from the second on.
+class CtrlCFromTheSecondWait : public terminal::ReplyInterrupt {
+public:
+    using ReplyInterrupt::ReplyInterrupt;
+    bool noted() override { return ++asked_ > 1; }
+
+private:
+    int asked_ = 0;
+};
+
+// A second Ctrl-C while the rest is skipped ends the relay, and the loop
+// says so; what the reply brought before the first is written, and what
+// was held back is counted as skipped.
+TEST(ReadAheadAndRelay, ASecondCtrlCEndsTheRelay) {
+    const Script script = arriving("abcO" + std::string(600, 'x'), {4});
+    testing_support::Arrivals arrivals(script);
+    testing_support::ScriptedServer server(arrivals);
+    const net::WakeUp unused;
+    CtrlCFromTheSecondWait ctrl_c(unused);
+    const client::ReplyInterrupts interrupts{ctrl_c, nullptr};
+    net::ReadAhead bytes;
+    std::ostringstream out, screen;
+    client::ReplyRelay relay(out, DestinationKind::file);
+    const client::ReplyEnd end = client::relay_reply(server, bytes, relay, screen, &interrupts);
+    EXPECT_EQ(end.how, client::ReplyEnd::How::interrupted);
+    EXPECT_FALSE(end.cause);
+    EXPECT_EQ(out.str(), "abc");
+    EXPECT_EQ(relay.skipped(), 1u);
 }
 
 }  // namespace

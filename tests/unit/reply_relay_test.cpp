@@ -9,6 +9,9 @@
 
 namespace {
 
+// A chunk whose text is empty: its first byte is a NUL.
+const std::string nul_first("\0rest", 5);
+
 struct Case {
     const char* label;
     std::vector<std::string> chunks;
@@ -55,19 +58,31 @@ const Case cases[] = {
     {"O then O then k", {"xO", "O", "k"}, 2, "xOOk> ", "xO", "Ok> "},
     {"O then Ok", {"xO", "Ok"}, 1, "xOOk> ", "xO", "Ok> "},
     {"k without O", {"x", "k"}, -1, "xk", "xk", ""},
-    {"empty chunk changes nothing", {"xO", "", "k"}, 2, "xOk> ", "x", "Ok> "},
-    {"empty chunks in Syntax error",
-     {"Syntax", "", " error"},
+    {"a chunk that begins with NUL changes nothing",
+     {"xO", nul_first, "k"},
+     2,
+     "xOk> ",
+     "x",
+     "Ok> "},
+    {"chunks that begin with NUL in Syntax error",
+     {"Syntax", nul_first, " error"},
      2,
      "Syntax error\nOk> ",
      "Syntax error",
      "\nOk> "},
 };
 
+// One chunk as a run of its own, as a receive that brought only it hands
+// it out: with the spare byte before it that every run has.
+void take(client::ReplyRelay& relay, const std::string& chunk) {
+    std::string run = " " + chunk;
+    relay.take_run(&run[1], chunk.size());
+}
+
 // Feeds the chunks until the relay says the reply has ended.
 int feed(client::ReplyRelay& relay, const std::vector<std::string>& chunks) {
     for (std::size_t i = 0; i < chunks.size(); ++i) {
-        relay.take(chunks[i]);
+        take(relay, chunks[i]);
         if (relay.finished())
             return static_cast<int>(i);
     }
@@ -107,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplyRelayChunks, ::testing::ValuesIn(cases),
 TEST(ReplyRelay, AbandonedReplyKeepsAHeldO) {
     std::ostringstream file;
     client::ReplyRelay relay(file, client::DestinationKind::file);
-    relay.take("partO");
+    take(relay, "partO");
     relay.abandon();
     EXPECT_EQ(file.str(), "partO");
     EXPECT_FALSE(relay.finished());
@@ -119,13 +134,13 @@ TEST(ReplyRelay, ConsoleShowsAnOAtOnceAFileHoldsItBack) {
     std::ostringstream console, file;
     client::ReplyRelay to_console(console, client::DestinationKind::console);
     client::ReplyRelay to_file(file, client::DestinationKind::file);
-    to_console.take("status: GO");
-    to_file.take("status: GO");
+    take(to_console, "status: GO");
+    take(to_file, "status: GO");
     EXPECT_EQ(console.str(), "status: GO");
     EXPECT_EQ(file.str(), "status: G");
 
-    to_console.take("k");
-    to_file.take("k");
+    take(to_console, "k");
+    take(to_file, "k");
     EXPECT_EQ(to_console.prompt(), "k> ");
     EXPECT_EQ(to_file.prompt(), "Ok> ");
     EXPECT_EQ(console.str(), "status: GO");

@@ -1,21 +1,24 @@
 // The socket classes on real loopback connections. On loopback a send is
 // queued at the receiver before it returns, so a test decides what a
 // receive finds waiting by what it has sent.
-#include "net/socket.h"
 #include "client/messages.h"
+#include "client/reply_loop.h"
 #include "client/reply_relay.h"
 #include "net/client_socket.h"
+#include "net/wake_up.h"
 #include "support/loopback.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <poll.h>
 
 #include <cerrno>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -60,23 +63,13 @@ protected:
     // One reply into a file, as the prompt loop relays it.
     client::ReplyEnd relay(std::ostringstream& into) {
         into.str("");
-        return client::relay_reply(*client, into, client::DestinationKind::file);
+        client::ReplyRelay relay(into, client::DestinationKind::file);
+        std::ostringstream console;
+        return client::relay_reply(*client, client->read_ahead(), relay, console);
     }
 
     Listener listener;
     std::unique_ptr<net::ClientSocket> client;
-    Connection server = listener.accept();
-};
-
-// A bare socket, for what only its own face shows.
-class BareSocket : public ::testing::Test {
-protected:
-    BareSocket() : connected(socket.create() && socket.connect("localhost", listener.port())) {}
-    void SetUp() override { ASSERT_TRUE(connected && server.valid()); }
-
-    Listener listener;
-    net::Socket socket;
-    const bool connected;
     Connection server = listener.accept();
 };
 
@@ -103,7 +96,8 @@ TEST(ClientSocket, RefusedConnectionThrowsWithItsReasonAndClosesTheHandle) {
     const net::SocketException e =
         thrown_by([&] { net::ClientSocket("localhost", nobody.port()); });
     EXPECT_EQ(e.description(), net::could_not_connect);
-    EXPECT_EQ(e.error(), ECONNREFUSED);
+    EXPECT_EQ(e.operation(), net::SocketOperation::connect);
+    EXPECT_EQ(e.code(), std::errc::connection_refused);
     EXPECT_EQ(open_descriptors(), before);
 }
 
@@ -115,57 +109,58 @@ TEST(ClientSocket, RejectedHostTextIsAConnectionFailure) {
 
 // 1,234 bytes queued whole come out as the chunks that receives of 500
 // bytes would give.
-TEST_F(BareSocket, QueuedReplyIsHandedOutInChunksOf500) {
+TEST_F(Connected, QueuedReplyIsHandedOutInChunksOf500) {
     std::string reply = lettered(1234);
     reply[500 + 10] = '\0';
     server.send(reply);
 
     std::string chunk;
-    EXPECT_EQ(socket.recv(chunk), 500);
+    *client >> chunk;
     EXPECT_EQ(chunk, reply.substr(0, 500));
-    EXPECT_EQ(socket.recv(chunk), 500);
+    *client >> chunk;
     EXPECT_EQ(chunk, reply.substr(500, 10)) << "the NUL ends the second chunk's text only";
-    EXPECT_EQ(socket.recv(chunk), 234);
+    *client >> chunk;
     EXPECT_EQ(chunk, reply.substr(1000));
 }
 
 // Bytes that arrive while a short piece is held join it, as a 500-byte
 // receive would find them waiting beside it.
-TEST_F(BareSocket, AShortPieceHeldFromBeforeIsToppedUpWithWhatCameSince) {
+TEST_F(Connected, AShortPieceHeldFromBeforeIsToppedUpWithWhatCameSince) {
     const std::string reply = lettered(2000);
     server.send(reply.substr(0, 1300));
     std::string chunk;
-    EXPECT_EQ(socket.recv(chunk), 500);
-    EXPECT_EQ(socket.recv(chunk), 500);
+    *client >> chunk >> chunk;
     server.send(reply.substr(1300));
-    EXPECT_EQ(socket.recv(chunk), 500);
+    *client >> chunk;
     EXPECT_EQ(chunk, reply.substr(1000, 500));
-    EXPECT_EQ(socket.recv(chunk), 500);
+    *client >> chunk;
     EXPECT_EQ(chunk, reply.substr(1500));
 }
 
-// The relay's run is what recv would hand out chunk by chunk, and the two
-// ways can take turns: a run handed out in part leaves the rest to recv.
-TEST_F(BareSocket, RunHoldsWhatRecvWouldHandOut) {
+// The relay's run is what the receive operator would hand out chunk by
+// chunk, and the two ways can take turns: a run handed out in part
+// leaves the rest to the operator.
+TEST_F(Connected, RunHoldsWhatTheReceiveOperatorWouldHandOut) {
     std::string reply(1234, 'r');
     reply[500 + 10] = '\0';
     server.send(reply);
 
-    char* run = nullptr;
-    ASSERT_EQ(socket.recv_run(run), reply.size());
-    EXPECT_EQ(std::string(run, reply.size()), reply);
-    run[-1] = 'x';  // the spare byte before the run
-    socket.hand_out(500);
+    net::ReadAhead& bytes = client->read_ahead();
+    ASSERT_EQ(bytes.receive(*client, net::Wait::yes), net::ReadAhead::Received::bytes);
+    ASSERT_EQ(bytes.held(), reply.size());
+    EXPECT_EQ(std::string(bytes.run(), reply.size()), reply);
+    bytes.run()[-1] = 'x';  // the spare byte before the run
+    bytes.hand_out(500);
     std::string chunk;
-    EXPECT_EQ(socket.recv(chunk), 500);
+    *client >> chunk;
     EXPECT_EQ(chunk, std::string(10, 'r'));
-    ASSERT_EQ(socket.recv_run(run), 234u);
-    EXPECT_EQ(std::string(run, 234), reply.substr(1000));
-    socket.hand_out(234);
+    ASSERT_EQ(bytes.held(), 234u);
+    EXPECT_EQ(std::string(bytes.run(), 234), reply.substr(1000));
+    bytes.hand_out(234);
 
     server.close();
-    EXPECT_EQ(socket.recv_run(run), 0u);
-    EXPECT_EQ(socket.last_error(), 0) << "a close has no system reason";
+    EXPECT_EQ(bytes.receive(*client, net::Wait::yes), net::ReadAhead::Received::closed);
+    EXPECT_FALSE(bytes.error()) << "a close has no system reason";
 }
 
 // What was read ahead past a reply's end is the next reply's beginning,
@@ -203,9 +198,11 @@ TEST_F(Connected, ReplyBeforeACloseIsRelayedWholeFirst) {
     EXPECT_EQ(relay(shown).prompt, messages::ok_prompt);
     EXPECT_EQ(shown.str(), reply.substr(0, 1498));
     const client::ReplyEnd end = relay(shown);
-    ASSERT_TRUE(end.lost);
-    EXPECT_EQ(end.lost->description(), net::could_not_read_socket);
-    EXPECT_EQ(end.lost->error(), 0);
+    ASSERT_EQ(end.how, client::ReplyEnd::How::lost);
+    ASSERT_TRUE(end.cause);
+    EXPECT_EQ(end.cause->description(), net::could_not_read_socket);
+    EXPECT_EQ(end.cause->operation(), net::SocketOperation::receive);
+    EXPECT_FALSE(end.cause->code());
     EXPECT_EQ(shown.str(), "tail");
 }
 
@@ -219,19 +216,22 @@ TEST_F(Connected, AResetMetWhileToppingUpIsToldAfterTheBytesBeforeIt) {
     EXPECT_EQ(chunk, lettered(1300).substr(1000));
     const net::SocketException e = thrown_by([&] { *client >> chunk; });
     EXPECT_EQ(e.description(), net::could_not_read_socket);
-    EXPECT_EQ(e.error(), ECONNRESET);
+    EXPECT_EQ(e.code(), std::errc::connection_reset);
 }
 
-TEST_F(BareSocket, ChunkTextEndsAtTheFirstNulButTheCountDoesNot) {
+// The NUL ends the chunk's text; the bytes after it go with the chunk.
+TEST_F(Connected, ChunkTextEndsAtTheFirstNulButTheChunkDoesNot) {
     std::string chunk = "left over";
-
     server.send(std::string("ab\0cd", 5));
-    EXPECT_EQ(socket.recv(chunk), 5);
+    *client >> chunk;
     EXPECT_EQ(chunk, "ab");
 
     server.send(std::string("\0xyz", 4));
-    EXPECT_EQ(socket.recv(chunk), 4);
+    *client >> chunk;
     EXPECT_EQ(chunk, "");
+    server.send("next");
+    *client >> chunk;
+    EXPECT_EQ(chunk, "next");
 }
 
 TEST_F(Connected, ChunkStartingWithNulIsStillAReceive) {
@@ -247,9 +247,11 @@ TEST_F(Connected, ALostConnectionThrowsItsReasonAndPrintsNothing) {
     struct Loss {
         const char* label;
         bool reset;
-        int error;
+        std::error_code error;
     };
-    for (const Loss loss : {Loss{"close", false, 0}, Loss{"reset", true, ECONNRESET}}) {
+    for (const Loss& loss :
+         {Loss{"close", false, {}},
+          Loss{"reset", true, std::make_error_code(std::errc::connection_reset)}}) {
         SCOPED_TRACE(loss.label);
         client = std::make_unique<net::ClientSocket>("localhost", listener.port());
         server = listener.accept();
@@ -259,7 +261,7 @@ TEST_F(Connected, ALostConnectionThrowsItsReasonAndPrintsNothing) {
         const net::SocketException e = thrown_by([&] { *client >> chunk; });
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(e.description(), net::could_not_read_socket);
-        EXPECT_EQ(e.error(), loss.error);
+        EXPECT_EQ(e.code(), loss.error);
         EXPECT_EQ(chunk, "");
     }
 }
@@ -274,33 +276,33 @@ TEST_F(Connected, SendAfterPeerResetThrowsAndTheProcessLives) {
     EXPECT_GE(failures, 2);
 }
 
-// The hook runs before each receive call that may wait, and not for the
-// chunks handed out of what one receive brought; when it gives the wait
-// up, the run is empty and nothing is thrown. It is given the socket, for
-// a wait of its own.
-TEST_F(Connected, WaitHookRunsBeforeEachReceiveThatMayWait) {
-    int waits = 0;
-    client->on_wait([&](net::socket_handle) { return ++waits > 0; });
-    std::string chunk;
+// The wait on the socket ends when bytes come, when the wake-up is
+// signalled (before the wait or during it), and when its limit passes;
+// what was signalled is told once.
+TEST_F(Connected, TheWaitEndsForBytesTheWakeUpOrItsLimit) {
+    const net::WakeUp wake_up;
+    ASSERT_TRUE(wake_up.valid());
+    const auto no_time = std::chrono::milliseconds(0);
+    EXPECT_EQ(client->wait(&wake_up, no_time), net::Waited::timed_out);
+    wake_up.signal();
+    wake_up.signal();
+    EXPECT_EQ(client->wait(&wake_up, std::nullopt), net::Waited::woken);
+    EXPECT_EQ(client->wait(&wake_up, no_time), net::Waited::timed_out);
 
-    server.send(std::string(700, 'r'));
-    *client >> chunk >> chunk;
-    EXPECT_EQ(chunk, std::string(200, 'r'));
-    EXPECT_EQ(waits, 1);
-
-    client->on_wait([&](net::socket_handle socket) {
-        ++waits;
-        pollfd readable{socket, POLLIN, 0};
-        return server.send("late") && ::poll(&readable, 1, -1) == 1;
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        wake_up.signal();
     });
-    char* run = nullptr;
-    ASSERT_EQ(client->receive_run(run), 4u);
-    EXPECT_EQ(std::string(run, 4), "late");
-    EXPECT_EQ(waits, 2);
-    client->hand_out(4);
+    EXPECT_EQ(client->wait(&wake_up, std::nullopt), net::Waited::woken);
+    later.join();
 
-    client->on_wait([](net::socket_handle) { return false; });
-    EXPECT_EQ(client->receive_run(run), 0u);
+    server.send("x");
+    EXPECT_EQ(client->wait(&wake_up, std::nullopt), net::Waited::readable);
+    std::string chunk;
+    *client >> chunk;
+    server.close();
+    EXPECT_EQ(client->wait(&wake_up, std::nullopt), net::Waited::readable) << "the close";
+    EXPECT_EQ(client->wait(nullptr, no_time), net::Waited::readable) << "without a wake-up";
 }
 
 }  // namespace

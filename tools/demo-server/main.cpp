@@ -2,12 +2,14 @@
 // trying the console client by hand. Serves every client that connects, all
 // at once, each on a thread of its own, until one sends "terminate".
 // PORT 0 picks a free port; the first line printed names the port taken.
+#include "command.h"
 #include "demo_texts.h"
 #include "memory.h"
 #include "net/char_class.h"
-#include "net/socket_error_text.h"
 #include "net/socket_library.h"
 #include "net/socket_platform.h"
+#include "os/error_text.h"
+#include "platform.h"
 #include "session.h"
 #include "tools/loopback/loopback_listener.h"
 
@@ -26,22 +28,10 @@ namespace {
 
 using Handle = net::OwnedSocket;  // an accepted socket
 
-// One command: what one send of the client brought. A receive that fills
-// the buffer may have more behind it, which is taken too, up to a limit
-// past which the command is only too long.
-bool receive_command(net::socket_handle peer, std::string& command) {
-    char buffer[65536];
-    net::transfer_size n = net::receive_some(peer, buffer, sizeof buffer, true);
-    if (n <= 0)
-        return false;
-    command.assign(buffer, static_cast<std::size_t>(n));
-    while (n == static_cast<net::transfer_size>(sizeof buffer)) {
-        n = net::receive_some(peer, buffer, sizeof buffer, false);
-        if (n > 0 && command.size() < 4 * demo::Session::longest_command)
-            command.append(buffer, static_cast<std::size_t>(n));
-    }
-    return true;
-}
+// How long accepting waits when descriptors have run out: a client that
+// waits in the backlog then is served that much after one comes free, at
+// ten wake-ups a second.
+constexpr std::chrono::milliseconds descriptor_back_off{100};
 
 // Sends the parts on their schedule, which counts from the start of the
 // reply, so that the time each send takes does not add up.
@@ -51,7 +41,7 @@ bool send_reply(net::socket_handle peer, const demo::Reply& reply) {
         due += reply.pause;
         std::this_thread::sleep_until(due);
         const std::string part = reply.part(i);
-        if (!net::send_all(peer, part.data(), part.size()))
+        if (net::send_all(peer, part.data(), part.size()))
             return false;
     }
     return true;
@@ -60,7 +50,7 @@ bool send_reply(net::socket_handle peer, const demo::Reply& reply) {
 // Talks to one client until it leaves; true when it asked us to stop.
 bool converse(net::socket_handle peer, demo::Session& session) {
     std::string command;
-    while (receive_command(peer, command)) {
+    while (demo::receive_command(peer, command)) {
         demo::Reply reply = session.execute(command);
         if (!send_reply(peer, reply))
             return false;
@@ -129,7 +119,7 @@ void print_where(const tools::LoopbackListener& listener, long port) {
     } else {
         print(demo::cannot_listen_on);
         print(demo::address);
-        std::printf(":%ld: %s\n", port, net::socket_error_text(listener.error()).c_str());
+        std::printf(":%ld: %s\n", port, os::error_text(listener.error()).c_str());
     }
     std::fflush(stdout);
 }
@@ -157,8 +147,13 @@ int main(int argc, char** argv) {
     demo::Memory memory;
     for (;;) {
         Handle peer(listener.accept());
-        if (peer.get() == net::invalid_socket)
+        if (peer.get() == net::invalid_socket) {
+            // Every client waiting in the backlog fails the same way until
+            // a connection closes: trying again at once would spin.
+            if (demo::short_of_descriptors(net::last_socket_error()))
+                std::this_thread::sleep_for(descriptor_back_off);
             continue;
+        }
         try {
             std::thread(serve, std::move(peer), std::ref(memory)).detach();
         } catch (const std::system_error&) {
