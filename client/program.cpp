@@ -120,9 +120,9 @@ int run(int argc, char** argv) {
     try {
         net::ClientSocket server(std::string(messages::server_host), arguments.port,
                                  arguments.time_limit);
-        std::unique_ptr<terminal::LineReader> editor =
-            terminal::make_line_editor(std::cout, {messages::ok_prompt, destination_start});
         StreamLineReader plain(os::read_standard_input, std::cout, std::cerr);
+        std::unique_ptr<terminal::LineReader> editor =
+            terminal::make_line_editor(std::cout, {messages::ok_prompt, destination_start}, plain);
         PromptLoop loop(server, editor ? *editor : plain, std::cout, at_terminal,
                         wake_up && wake_up->valid() ? &*wake_up : nullptr);
         // The time limit has no fixed text: no receive failed.

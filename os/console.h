@@ -14,6 +14,8 @@ bool output_at_terminal();
 
 // How many columns the terminal has (80 when that cannot be told).
 int terminal_columns();
+// How many rows it shows at once (24 when that cannot be told).
+int terminal_rows();
 
 // Whether the client may draw on the console: on POSIX, whether it is in
 // the terminal's foreground process group.

@@ -23,6 +23,13 @@ int terminal_columns() {
     return 80;
 }
 
+int terminal_rows() {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0)
+        return size.ws_row;
+    return 24;
+}
+
 bool console_in_foreground() {
     return ::tcgetpgrp(STDOUT_FILENO) == ::getpgrp();
 }

@@ -30,6 +30,13 @@ int terminal_columns() {
     return 80;
 }
 
+int terminal_rows() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info))
+        return info.srWindow.Bottom - info.srWindow.Top + 1;
+    return 24;
+}
+
 unsigned console_code_page() {
     static const unsigned code_page = GetConsoleCP() ? GetConsoleCP() : GetACP();
     return code_page;

@@ -2,9 +2,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace os {
+
+// What splits a path's folders.
+#ifdef _WIN32
+constexpr std::string_view folder_separators = "/\\";
+#else
+constexpr std::string_view folder_separators = "/";
+#endif
 
 struct FolderEntry {
     std::string name;  // in the encoding the terminal's line holds

@@ -61,6 +61,11 @@ int cell_width(char32_t c) {
     return in(double_width, c) ? 2 : 1;
 }
 
+int cells_at_windows_console(char32_t c) {
+    const int cells = cell_width(c);
+    return cells == 0 && !is_control(c) ? 1 : cells;
+}
+
 std::size_t cells_of(std::u32string_view text) {
     std::size_t total = 0;
     for (const char32_t c : text)

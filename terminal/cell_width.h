@@ -19,4 +19,10 @@ std::size_t cells_of(std::u32string_view text);
 // at all (a lone surrogate, beyond U+10FFFF).
 bool is_control(char32_t character);
 
+// The cells a character takes at the Windows console, which keeps one
+// character a cell and composes nothing: as cell_width(), but a mark that
+// combines takes a cell of its own there, where a terminal puts it over
+// the character before.
+int cells_at_windows_console(char32_t character);
+
 }  // namespace terminal

@@ -1,6 +1,10 @@
 #include "terminal/code_page_windows.h"
 
+#include "terminal/raw_bytes.h"
+
 #include <windows.h>
+
+#include <algorithm>
 
 namespace terminal {
 namespace {
@@ -32,6 +36,27 @@ std::optional<char32_t> first_utf8(std::string_view bytes, std::size_t& length) 
     return c;
 }
 
+// Characters alone, none of them a kept byte.
+std::optional<std::string> encoded_characters(std::u32string_view text, unsigned code_page) {
+    const std::wstring wide = to_utf16(text);
+    if (wide.empty())
+        return std::string();
+    // UTF-8 has a form for every character; elsewhere the conversion says
+    // where it had to put its default character instead.
+    BOOL defaulted = FALSE;
+    const DWORD flags = code_page == utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL* asks = code_page == utf8 ? nullptr : &defaulted;
+    const int size = WideCharToMultiByte(code_page, flags, wide.data(),
+                                         static_cast<int>(wide.size()), nullptr, 0, nullptr, asks);
+    std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size <= 0 ||
+        WideCharToMultiByte(code_page, flags, wide.data(), static_cast<int>(wide.size()),
+                            bytes.data(), size, nullptr, asks) != size ||
+        defaulted)
+        return std::nullopt;
+    return bytes;
+}
+
 }  // namespace
 
 std::optional<char32_t> first_character(std::string_view bytes, unsigned code_page,
@@ -59,23 +84,31 @@ std::u32string decoded(std::string_view text, unsigned code_page) {
     return characters;
 }
 
+std::u32string decoded_keeping_bytes(std::string_view text, unsigned code_page) {
+    std::u32string characters;
+    while (!text.empty()) {
+        std::size_t length = 1;
+        characters += first_character(text, code_page, length)
+                          .value_or(kept_byte(static_cast<unsigned char>(text[0])));
+        text.remove_prefix(length);
+    }
+    return characters;
+}
+
 std::optional<std::string> encoded(std::u32string_view text, unsigned code_page) {
-    const std::wstring wide = to_utf16(text);
-    if (wide.empty())
-        return std::string();
-    // UTF-8 has a form for every character; elsewhere the conversion says
-    // where it had to put its default character instead.
-    BOOL defaulted = FALSE;
-    const DWORD flags = code_page == utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    BOOL* asks = code_page == utf8 ? nullptr : &defaulted;
-    const int size = WideCharToMultiByte(code_page, flags, wide.data(),
-                                         static_cast<int>(wide.size()), nullptr, 0, nullptr, asks);
-    std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    if (size <= 0 ||
-        WideCharToMultiByte(code_page, flags, wide.data(), static_cast<int>(wide.size()),
-                            bytes.data(), size, nullptr, asks) != size ||
-        defaulted)
-        return std::nullopt;
+    std::string bytes;
+    while (!text.empty()) {
+        const auto run = static_cast<std::size_t>(
+            std::find_if(text.begin(), text.end(), is_kept_byte) - text.begin());
+        const std::optional<std::string> characters =
+            encoded_characters(text.substr(0, run), code_page);
+        if (!characters)
+            return std::nullopt;
+        bytes += *characters;
+        if (run < text.size())
+            bytes += static_cast<char>(byte_kept(text[run]));
+        text.remove_prefix(std::min(run + 1, text.size()));
+    }
     return bytes;
 }
 

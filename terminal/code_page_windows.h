@@ -20,8 +20,10 @@ std::optional<char32_t> first_character(std::string_view bytes, unsigned code_pa
 
 // `text` as characters; each byte that is no character becomes U+FFFD.
 std::u32string decoded(std::string_view text, unsigned code_page);
-// `text` in `code_page`; none when a character of it has no form there
-// (the console would send "?" for it).
+// The same, each such byte kept as itself (raw_bytes.h).
+std::u32string decoded_keeping_bytes(std::string_view text, unsigned code_page);
+// `text` in `code_page`, a byte kept as itself; none when a character of
+// it has no form there (the console would send "?" for it).
 std::optional<std::string> encoded(std::u32string_view text, unsigned code_page);
 
 std::wstring to_utf16(std::u32string_view text);

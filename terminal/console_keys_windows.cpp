@@ -3,116 +3,97 @@
 namespace terminal {
 namespace {
 
+using Name = Key::Name;
+
 constexpr DWORD ctrl_keys = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
 constexpr DWORD alt_keys = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
 
-Typed of(Key key) {
-    Typed typed;
-    typed.kind = Typed::Kind::key;
-    typed.key = key;
-    return typed;
-}
-
-Typed of(Typed::Kind kind) {
-    Typed typed;
-    typed.kind = kind;
-    return typed;
-}
-
 // Keys told by their virtual key code: those that bring no character, and
 // Enter, Tab and Backspace, whatever character the console gives them.
-bool by_virtual_key(WORD vk, bool ctrl, bool alt, Typed& typed) {
-    const bool word = ctrl || alt;
+std::optional<Name> named_key(WORD vk) {
     switch (vk) {
         case VK_LEFT:
-            typed = of(word ? Key::word_left : Key::left);
-            return true;
+            return Name::left;
         case VK_RIGHT:
-            typed = of(word ? Key::word_right : Key::right);
-            return true;
+            return Name::right;
         case VK_UP:
-            typed = of(Key::up);
-            return true;
+            return Name::up;
         case VK_DOWN:
-            typed = of(Key::down);
-            return true;
+            return Name::down;
         case VK_HOME:
-            typed = of(Key::home);
-            return true;
+            return Name::home;
         case VK_END:
-            typed = of(Key::end);
-            return true;
+            return Name::end;
         case VK_DELETE:
-            typed = of(Key::delete_forward);
-            return true;
+            return Name::delete_forward;
         case VK_BACK:
-            typed = of(word ? Key::delete_word_back : Key::backspace);
-            return true;
+            return Name::backspace;
         case VK_ESCAPE:
-            typed = of(Key::escape);
-            return true;
+            return Name::escape;
         case VK_RETURN:
-            typed = of(Key::enter);
-            return true;
+            return Name::enter;
         case VK_TAB:
-            typed = of(word ? Typed::Kind::nothing : Typed::Kind::complete);
+            return Name::tab;
+        default:
+            return std::nullopt;
+    }
+}
+
+// A key of the numeric pad, which with Alt held types a character by its
+// number: the digits, or with Num Lock off the keys they share (which the
+// cursor block has too, as enhanced keys).
+bool numeric_pad(const KEY_EVENT_RECORD& key) {
+    const WORD vk = key.wVirtualKeyCode;
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
+        return true;
+    if (key.dwControlKeyState & ENHANCED_KEY)
+        return false;
+    switch (vk) {
+        case VK_INSERT:
+        case VK_END:
+        case VK_DOWN:
+        case VK_NEXT:
+        case VK_LEFT:
+        case VK_CLEAR:
+        case VK_RIGHT:
+        case VK_HOME:
+        case VK_UP:
+        case VK_PRIOR:
             return true;
         default:
             return false;
     }
 }
 
-// Alt and a letter, as the shells' consoles have them.
-Typed with_alt(char32_t c) {
-    Key key;
-    return alt_key(c, key) ? of(key) : Typed{};
-}
-
-Typed by_control_character(char32_t c) {
-    switch (c) {
-        case 0x03:
-            return of(Typed::Kind::interrupt);
-        case 0x04:
-        case 0x1A:
-            return of(Typed::Kind::end);
-        case '\t':
-            return of(Typed::Kind::complete);
-        default:
-            break;
-    }
-    Key key;
-    if (control_key(c, key))
-        return of(key);
-    Typed typed;
-    if (const std::optional<Edit> edit = edit_for_control(c)) {
-        typed.kind = Typed::Kind::edit;
-        typed.edit = *edit;
-    }
-    return typed;
-}
-
 }  // namespace
 
-Typed typed_key(const KEY_EVENT_RECORD& key) {
-    if (!key.bKeyDown)
-        return {};
+std::optional<Key> typed_key(const KEY_EVENT_RECORD& key) {
+    const char32_t c = key.uChar.UnicodeChar;
+    if (!key.bKeyDown) {
+        if (key.wVirtualKeyCode == VK_MENU && c != 0)
+            return Key::typed(c);  // the character that Alt and the numeric pad made
+        return std::nullopt;
+    }
     const DWORD state = key.dwControlKeyState;
     const bool alt_gr = (state & RIGHT_ALT_PRESSED) && (state & LEFT_CTRL_PRESSED);
     const bool ctrl = (state & ctrl_keys) && !alt_gr;
     const bool alt = (state & alt_keys) && !alt_gr;
-    const char32_t c = key.uChar.UnicodeChar;
-    Typed typed;
-    if (by_virtual_key(key.wVirtualKeyCode, ctrl, alt, typed))
-        return typed;
+    if (alt && !ctrl && numeric_pad(key))
+        return std::nullopt;
+    if (const std::optional<Name> name = named_key(key.wVirtualKeyCode)) {
+        if (*name == Name::enter || *name == Name::escape)
+            return Key::named(*name);  // whatever else is held
+        if (*name == Name::tab && (ctrl || alt))
+            return std::nullopt;
+        return Key::named(*name, ctrl, alt);
+    }
     if (c == 0)
-        return {};
+        return std::nullopt;
     if (alt)
-        return with_alt(c);
+        return Key::with_alt(c);
     if (c < 0x20 || c == 0x7F)
-        return by_control_character(c);
-    typed.kind = Typed::Kind::character;
-    typed.character = c;
-    return typed;
+        return control_character_key(c);
+    return Key::typed(c);
 }
 
 }  // namespace terminal

@@ -1,6 +1,5 @@
 #include "terminal/console_line_windows.h"
 
-#include "terminal/cell_width.h"
 #include "terminal/code_page_windows.h"
 
 #include <algorithm>
@@ -10,8 +9,10 @@ namespace {
 
 CONSOLE_SCREEN_BUFFER_INFO screen_of(HANDLE console) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!GetConsoleScreenBufferInfo(console, &info))
+    if (!GetConsoleScreenBufferInfo(console, &info)) {
         info.dwSize = {80, 25};
+        info.srWindow = {0, 0, 79, 24};
+    }
     return info;
 }
 
@@ -20,68 +21,107 @@ void write(HANDLE console, const std::wstring& text) {
     WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
+COORD at(std::size_t column, long row) {
+    return {static_cast<SHORT>(column), static_cast<SHORT>(std::max(0L, row))};
+}
+
 }  // namespace
 
-SHORT ConsoleLine::width() const {
-    return std::max<SHORT>(1, screen_of(console_).dwSize.X);
+std::size_t ConsoleLine::columns() const {
+    return static_cast<std::size_t>(std::max<SHORT>(1, screen_of(console_).dwSize.X));
 }
 
-COORD ConsoleLine::at(std::size_t cells) const {
-    const std::size_t columns = static_cast<std::size_t>(width());
-    const std::size_t linear = static_cast<std::size_t>(start_.X) + cells;
-    return {static_cast<SHORT>(linear % columns), static_cast<SHORT>(start_.Y + linear / columns)};
+std::size_t ConsoleLine::rows() const {
+    const SMALL_RECT window = screen_of(console_).srWindow;
+    return static_cast<std::size_t>(std::max(1, window.Bottom - window.Top + 1));
 }
 
-void ConsoleLine::begin(const std::u32string& prompt) {
-    prompt_ = to_utf16(prompt);
-    prompt_cells_ = cells_of(prompt);
-    start_ = screen_of(console_).dwCursorPosition;
-    drawn_cells_ = 0;
-    drawn_below_ = 0;
-}
-
-void ConsoleLine::draw(const LineModel& line, const std::u32string& below) {
-    const std::size_t cells = prompt_cells_ + line.cells();
-    const std::size_t blanks = drawn_cells_ > cells ? drawn_cells_ - cells : 0;
-    std::wstring text = prompt_ + to_utf16(line.text()) + std::wstring(blanks, L' ');
-    COORD expected = at(cells + blanks);  // where the text ends
-    if (!below.empty() || drawn_below_ > 0) {
-        const std::size_t below_cells = cells_of(below);
-        const std::size_t below_blanks =
-            drawn_below_ > below_cells ? drawn_below_ - below_cells : 0;
-        text += L"\r\n" + to_utf16(below) + std::wstring(below_blanks, L' ');
-        expected = {static_cast<SHORT>(below_cells + below_blanks),
-                    static_cast<SHORT>(expected.Y + 1)};
-        drawn_below_ = below_cells;
-    }
-    SetConsoleCursorPosition(console_, start_);
-    write(console_, text);
-    // Where the text ended tells how far the screen scrolled under it.
-    const SHORT scrolled = expected.Y - screen_of(console_).dwCursorPosition.Y;
-    start_.Y = static_cast<SHORT>(std::max(0, start_.Y - scrolled));
-    SetConsoleCursorPosition(console_, at(prompt_cells_ + line.cells_before_cursor()));
-    drawn_cells_ = cells;
-}
-
-void ConsoleLine::resized(const LineModel& line) {
+void ConsoleLine::begin(std::size_t shown_cells) {
     const COORD cursor = screen_of(console_).dwCursorPosition;
-    const std::size_t columns = static_cast<std::size_t>(width());
-    const std::size_t before = prompt_cells_ + line.cells_before_cursor();
-    start_.X =
-        static_cast<SHORT>(std::min<std::size_t>(static_cast<std::size_t>(start_.X), columns - 1));
-    const std::size_t rows = (static_cast<std::size_t>(start_.X) + before) / columns;
-    start_.Y = static_cast<SHORT>(
-        std::max<long>(0, static_cast<long>(cursor.Y) - static_cast<long>(rows)));
-    draw(line);
+    const long width = static_cast<long>(columns());
+    const long linear = std::max(
+        0L, static_cast<long>(cursor.Y) * width + cursor.X - static_cast<long>(shown_cells));
+    start_ = at(static_cast<std::size_t>(linear % width), linear / width);
+    drawn_.rows.clear();
 }
 
-void ConsoleLine::to_end(const LineModel& line) {
-    SetConsoleCursorPosition(console_, at(prompt_cells_ + line.cells()));
+// Rows past the buffer's last are made by scrolling it up, as writing a
+// newline on its last row does.
+void ConsoleLine::make_rows(std::size_t count) {
+    const SHORT height = screen_of(console_).dwSize.Y;
+    const long last = static_cast<long>(start_.Y) + static_cast<long>(count) - 1;
+    if (last < height)
+        return;
+    const long scroll = last - (height - 1);
+    SetConsoleCursorPosition(console_, at(0, height - 1));
+    write(console_, std::wstring(static_cast<std::size_t>(scroll), L'\n'));
+    start_.Y = static_cast<SHORT>(std::max(0L, static_cast<long>(start_.Y) - scroll));
 }
 
-void ConsoleLine::finish(const LineModel& line) {
-    to_end(line);
-    write(console_, L"\r\n");
+void ConsoleLine::blank(COORD from, std::size_t cells) {
+    DWORD written = 0;
+    if (cells > 0)
+        FillConsoleOutputCharacterW(console_, L' ', static_cast<DWORD>(cells), from, &written);
+}
+
+// Written into the cells, which moves no cursor and scrolls nothing, even
+// for a row filled to the edge.
+void ConsoleLine::write_row(const Frame& frame, std::size_t r) {
+    const Frame::Row& now = frame.rows[r];
+    const Frame::Row* before = r < drawn_.rows.size() ? &drawn_.rows[r] : nullptr;
+    if (before && before->text == now.text && before->cells == now.cells)
+        return;
+    const COORD from = at(frame.first_column(r), start_.Y + static_cast<long>(r));
+    const std::wstring text = to_utf16(now.text);
+    DWORD written = 0;
+    WriteConsoleOutputCharacterW(console_, text.data(), static_cast<DWORD>(text.size()), from,
+                                 &written);
+    if (before && before->cells > now.cells)
+        blank(at(from.X + now.cells, from.Y), before->cells - now.cells);
+}
+
+void ConsoleLine::draw(const Frame& frame) {
+    make_rows(std::max(frame.rows.size(), frame.cursor_row + 1));
+    for (std::size_t r = 0; r < frame.rows.size(); ++r)
+        write_row(frame, r);
+    for (std::size_t r = frame.rows.size(); r < drawn_.rows.size(); ++r)
+        blank(at(0, start_.Y + static_cast<long>(r)), drawn_.rows[r].cells);
+    SetConsoleCursorPosition(
+        console_, at(frame.cursor_column, start_.Y + static_cast<long>(frame.cursor_row)));
+    drawn_ = frame;
+}
+
+// The console rewraps the rows of a line that wrapped when its width
+// changes: the cursor stands as far from the prompt's start as before.
+void ConsoleLine::resized() {
+    const std::size_t old_width = drawn_.width, width = columns();
+    const COORD cursor = screen_of(console_).dwCursorPosition;
+    const std::size_t from_start =
+        drawn_.cursor_row * old_width + drawn_.cursor_column - drawn_.start;
+    const std::size_t column = static_cast<std::size_t>(start_.X);
+    const long rows_up = static_cast<long>((column + from_start) / width - column / width);
+    start_ = at(column % width, static_cast<long>(cursor.Y) - rows_up);
+    blank(start_, drawn_.rows.size() * std::max(old_width, width));
+    drawn_.rows.clear();
+}
+
+void ConsoleLine::finish(std::u32string_view after, bool new_row) {
+    const COORD end = at(drawn_.end_column, start_.Y + static_cast<long>(drawn_.end_row));
+    SetConsoleCursorPosition(console_, end);
+    write(console_, to_utf16(after));
+    const bool on_a_row_of_its_own = drawn_.end_column == 0 && drawn_.end_row > 0 && after.empty();
+    if (new_row && !on_a_row_of_its_own)
+        write(console_, L"\r\n");
+    drawn_.rows.clear();
+}
+
+void ConsoleLine::clear_window() {
+    const SMALL_RECT window = screen_of(console_).srWindow;
+    const std::size_t width = columns();
+    blank(at(0, window.Top), width * static_cast<std::size_t>(window.Bottom - window.Top + 1));
+    start_ = at(0, window.Top);
+    SetConsoleCursorPosition(console_, start_);
+    drawn_.rows.clear();
 }
 
 }  // namespace terminal

@@ -1,9 +1,10 @@
 // The line being edited, drawn on the Windows console through its screen
-// buffer: the prompt and the line from where the prompt began, the cursor
-// where the line's cursor is, whatever the rows the line wraps over.
+// buffer's own calls: each row of the frame written into its cells, from
+// where the prompt begins, and the cursor put where the frame has it.
+// Nothing left of the prompt is ever written.
 #pragma once
 
-#include "terminal/line_model.h"
+#include "terminal/line_layout.h"
 
 #include <windows.h>
 
@@ -15,28 +16,34 @@ class ConsoleLine {
 public:
     explicit ConsoleLine(HANDLE console) : console_(console) {}
 
-    // The prompt's last line begins here, at the cursor.
-    void begin(const std::u32string& prompt);
-    // The prompt and `line` again, over what was drawn before, and `below`
-    // on the row under them (the history search's prompt), or nothing.
-    void draw(const LineModel& line, const std::u32string& below = {});
-    // The window's width changed: where the line begins is found anew from
-    // the cursor, as the console has wrapped it again, and it is drawn.
-    void resized(const LineModel& line);
-    // The cursor to the line's end; with finish(), a new row below it.
-    void to_end(const LineModel& line);
-    void finish(const LineModel& line);
+    // A line begins where the cursor stands, `shown_cells` cells after its
+    // prompt's start (the part of it the reply showed).
+    void begin(std::size_t shown_cells);
+    COORD start() const { return start_; }
+    // The buffer's width, and the window's height.
+    std::size_t columns() const;
+    std::size_t rows() const;
+    // Draws `frame` over what is drawn: rows that changed are written, and
+    // what is left of a longer one before is blanked.
+    void draw(const Frame& frame);
+    // The buffer's width changed: where the line begins is found anew from
+    // the cursor, as the console has wrapped it again, and what was drawn
+    // is blanked, to be drawn anew.
+    void resized();
+    // The cursor to the line's end, `after` written there, and with
+    // `new_row` the cursor on a row of its own below it.
+    void finish(std::u32string_view after, bool new_row);
+    // The window's rows blanked; the line begins at its top left corner.
+    void clear_window();
 
 private:
-    COORD at(std::size_t cells) const;  // `cells` after the prompt's start
-    SHORT width() const;
+    void make_rows(std::size_t count);
+    void write_row(const Frame& frame, std::size_t row);
+    void blank(COORD from, std::size_t cells);
 
     HANDLE console_;
-    std::wstring prompt_;
-    std::size_t prompt_cells_ = 0;
     COORD start_{0, 0};
-    std::size_t drawn_cells_ = 0;
-    std::size_t drawn_below_ = 0;  // the cells of the row below, while one is drawn
+    Frame drawn_;
 };
 
 }  // namespace terminal

@@ -46,15 +46,6 @@ std::string visible(std::string_view text) {
     return shown;
 }
 
-std::string decodable(std::string_view text) {
-    std::string whole;
-    CharacterReader reader(text);
-    CharacterReader::Character c;
-    while (reader.next(c))
-        whole += c.valid ? std::string(c.bytes) : reader.replacement();
-    return whole;
-}
-
 std::size_t cells(std::string_view text) {
     std::size_t total = 0;
     CharacterReader reader(text);

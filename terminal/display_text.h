@@ -21,11 +21,6 @@ bool is_plain_text(std::string_view text);
 // "\\", as `ls -b` shows names.
 std::string visible(std::string_view text);
 
-// `text` with each byte that is no character of the user's encoding
-// replaced by U+FFFD (or "?" where the encoding has none), so that the line
-// editor can take it whole.
-std::string decodable(std::string_view text);
-
 // The cells `text` takes at the terminal: a wide character two, a
 // combining one none, anything not printable one.
 std::size_t cells(std::string_view text);

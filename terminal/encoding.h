@@ -39,8 +39,6 @@ public:
 
     // The next character; false at the end of the text.
     bool next(Character& character);
-    // The encoding's own bytes for U+FFFD, or "?" where it has none.
-    std::string replacement();
 
 private:
     UserEncodingScope encoding_;

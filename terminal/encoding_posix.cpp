@@ -3,7 +3,6 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include <climits>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
@@ -60,13 +59,6 @@ bool CharacterReader::next(Character& character) {
     }
     rest_.remove_prefix(character.bytes.size());
     return true;
-}
-
-std::string CharacterReader::replacement() {
-    char bytes[MB_LEN_MAX];
-    std::mbstate_t state{};
-    const std::size_t length = std::wcrtomb(bytes, L'\xfffd', &state);
-    return length == static_cast<std::size_t>(-1) ? "?" : std::string(bytes, length);
 }
 
 }  // namespace terminal

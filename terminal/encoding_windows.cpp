@@ -26,8 +26,4 @@ bool CharacterReader::next(Character& character) {
     return true;
 }
 
-std::string CharacterReader::replacement() {
-    return encoded(U"\uFFFD", console_code_page()).value_or("?");
-}
-
 }  // namespace terminal

@@ -61,7 +61,7 @@ Completion complete_at_tab(std::string_view before_cursor, std::size_t name, boo
         return {"\t", false, {}};
     const std::string_view typed = before_cursor.substr(name);
 
-    const std::size_t slash = typed.rfind('/');
+    const std::size_t slash = typed.find_last_of(os::folder_separators);
     const std::string_view folder =
         slash == std::string_view::npos ? "" : typed.substr(0, slash + 1);
     const std::string_view start = typed.substr(folder.size());
@@ -69,9 +69,13 @@ Completion complete_at_tab(std::string_view before_cursor, std::size_t name, boo
         matches_in(folder.empty() ? "." : std::string(folder), start);
     if (matches.empty())
         return {};
+    // Right after the mark, spaces are skipped: a name cannot begin with one.
+    const bool after_mark = typed.empty();
     if (matches.size() == 1) {
         std::string rest = matches[0].name.substr(start.size()) + (matches[0].folder ? "/" : "");
-        return matches[0].exact && is_plain_text(rest) ? Completion{rest, false, {}} : Completion{};
+        const bool can_be_typed = !(after_mark && rest[0] == ' ');
+        return matches[0].exact && can_be_typed && is_plain_text(rest) ? Completion{rest, false, {}}
+                                                                       : Completion{};
     }
     const std::string_view common =
         std::string_view(matches[0].name).substr(0, common_length(matches));
@@ -81,6 +85,8 @@ Completion complete_at_tab(std::string_view before_cursor, std::size_t name, boo
         std::all_of(matches.begin(), matches.end(), [](const Match& m) { return m.exact; });
     if (!all_exact)
         completion.insert.erase(std::min(completion.insert.find('?'), completion.insert.size()));
+    if (after_mark && !completion.insert.empty() && completion.insert[0] == ' ')
+        completion.insert.clear();
     if (completion.insert.empty() && listing)
         for (const Match& m : matches)
             completion.choices.push_back(visible(m.name) + (m.folder ? "/" : ""));

@@ -47,16 +47,16 @@ HistorySearch::Step HistorySearch::type(std::string_view character) {
     return find_from(place_, true);
 }
 
-HistorySearch::Step HistorySearch::press(Key key) {
+HistorySearch::Step HistorySearch::press(Press key) {
     switch (key) {
-        case Key::search_older:
+        case Press::search_older:
             if (query_.empty())
                 return {State::searching, true};
             undo_.push_back({query_, place_, failing_});
             if (failing_)
                 return {State::searching, true};
             return find_from(place_, false);
-        case Key::backspace:
+        case Press::backspace:
             if (undo_.empty())
                 return {State::searching, true};
             query_ = std::move(undo_.back().query);
@@ -64,10 +64,10 @@ HistorySearch::Step HistorySearch::press(Key key) {
             failing_ = undo_.back().failing;
             undo_.pop_back();
             return {State::searching, false};
-        case Key::cancel:
+        case Press::cancel:
             place_ = {none, 0};
             return {State::cancelled, false};
-        case Key::escape:
+        case Press::escape:
             return {State::ended, false};
         default:
             return {State::ended_then_act, false};

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "terminal/key_decoder.h"
-
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,9 +17,9 @@ namespace terminal {
 // end. Keys:
 // - a character of text: the query grows; the line found stays while it
 //   still matches where it stood, else the next older match is found;
-// - Ctrl-R (Key::search_older): the next older match;
+// - Ctrl-R: the next older match;
 // - Backspace: undoes the last step (a character, or a Ctrl-R);
-// - Ctrl-G (Key::cancel): the line as it was before the search comes back;
+// - Ctrl-G: the line as it was before the search comes back;
 // - Esc: the search ends, keeping the line found;
 // - any other key (Enter, cursor keys, Home/End, word moves and deletes,
 //   Alt and a letter, Ctrl-U, Ctrl-K, Ctrl-W, other control keys): the
@@ -39,6 +37,8 @@ public:
         State state;
         bool bell;  // nothing more to find, or nothing to undo
     };
+    // The keys the search knows; any other is `other`.
+    enum class Press { search_older, backspace, cancel, escape, other };
 
     // `lines`: the history as bytes in the user's encoding, oldest first.
     // `line` and `cursor` (a byte offset): the line being edited.
@@ -46,9 +46,7 @@ public:
 
     // One character of text, as its bytes in the user's encoding.
     Step type(std::string_view character);
-    Step press(Key key);
-    // A key that Key does not name: the search ends, then the editor acts.
-    static Step press_other() { return {State::ended_then_act, false}; }
+    Step press(Press key);
 
     // What stands in the line: the line found, or the one being edited
     // while nothing has been found (and again after a cancel).
@@ -56,6 +54,8 @@ public:
     // Where the cursor stands in line(), as a byte offset: at the start of
     // the match.
     std::size_t cursor() const;
+    // The history line that line() is, or npos while nothing has been found.
+    std::size_t found() const { return place_.line; }
     // The row shown below the line: "bck:" and the query, "bck?" while
     // nothing more matches it.
     std::string prompt() const;

@@ -1,183 +1,177 @@
 #include "terminal/key_decoder.h"
 
-#include <utility>
+#include <optional>
+#include <string_view>
 
 namespace terminal {
 namespace {
 
+using Name = Key::Name;
+
 constexpr unsigned char escape = 0x1b;
-// What each key's one form begins with (Ctrl-X).
-constexpr char key_lead_in = '\x18';
 // Longer than any key a terminal sends: a runaway sequence is dropped.
 constexpr std::size_t longest_sequence = 16;
 
-// Parameter and intermediate bytes of a control sequence, and its final byte.
-bool is_sequence_middle(unsigned char byte) {
-    return byte >= 0x20 && byte <= 0x3f;
+bool is_parameter(unsigned char byte) {
+    return byte >= 0x20 && byte <= 0x3f;  // parameters and intermediates
 }
-bool is_sequence_final(unsigned char byte) {
+bool is_final(unsigned char byte) {
     return byte >= 0x40 && byte <= 0x7e;
 }
 
-// Complete as it stands: ESC [ ... final, ESC O x, ESC x, or ESC ESC and
-// one of those.
-bool complete(std::string_view s) {
-    if (s.size() >= 2 && static_cast<unsigned char>(s[1]) == escape)
-        return s.size() > 2 && complete(s.substr(1));
-    if (s.size() < 2)
-        return false;
-    if (s[1] == '[')
-        return s.size() > 2 && is_sequence_final(static_cast<unsigned char>(s.back()));
-    if (s[1] == 'O')
-        return s.size() == 3;
-    return true;
+std::optional<Name> cursor_key(char final) {
+    switch (final) {
+        case 'A':
+            return Name::up;
+        case 'B':
+            return Name::down;
+        case 'C':
+            return Name::right;
+        case 'D':
+            return Name::left;
+        case 'H':
+            return Name::home;
+        case 'F':
+            return Name::end;
+        default:
+            return std::nullopt;
+    }
 }
 
-// A byte that cannot continue the sequence begun.
-bool breaks(std::string_view s, unsigned char byte) {
-    std::size_t start = s.size() >= 2 && static_cast<unsigned char>(s[1]) == escape ? 1 : 0;
-    std::string_view own = s.substr(start);
-    if (own.size() == 1)
-        return start == 1 && byte != '[' && byte != 'O';  // Alt is only given to arrows
-    if (own[1] == '[')
-        return !is_sequence_middle(byte) && !is_sequence_final(byte);
-    return byte < 0x20 || byte > 0x7e;  // after ESC O
+std::optional<Name> tilde_key(int number) {
+    switch (number) {
+        case 1:
+        case 7:
+            return Name::home;
+        case 4:
+        case 8:
+            return Name::end;
+        case 3:
+            return Name::delete_forward;
+        default:
+            return std::nullopt;
+    }
 }
 
-const std::pair<std::string_view, Key> known_keys[] = {
-    {"\x1b[A", Key::up},
-    {"\x1bOA", Key::up},
-    {"\x1b[B", Key::down},
-    {"\x1bOB", Key::down},
-    {"\x1b[C", Key::right},
-    {"\x1bOC", Key::right},
-    {"\x1b[D", Key::left},
-    {"\x1bOD", Key::left},
-    {"\x1b[H", Key::home},
-    {"\x1bOH", Key::home},
-    {"\x1b[1~", Key::home},
-    {"\x1b[7~", Key::home},
-    {"\x1b[F", Key::end},
-    {"\x1bOF", Key::end},
-    {"\x1b[4~", Key::end},
-    {"\x1b[8~", Key::end},
-    {"\x1b[3~", Key::delete_forward},
-    {"\x1b[1;5D", Key::word_left},   // Ctrl-Left
-    {"\x1b[1;3D", Key::word_left},   // Alt-Left
-    {"\x1b[5D", Key::word_left},     // Ctrl-Left, older terminals
-    {"\x1bOd", Key::word_left},      // Ctrl-Left, rxvt
-    {"\x1b\x1b[D", Key::word_left},  // Alt-Left, as Escape then Left
-    {"\x1b[1;5C", Key::word_right},
-    {"\x1b[1;3C", Key::word_right},
-    {"\x1b[5C", Key::word_right},
-    {"\x1bOc", Key::word_right},
-    {"\x1b\x1b[C", Key::word_right},
-    {"\x1b\x7f", Key::delete_word_back},  // Alt-Backspace
-    {"\x1b\b", Key::delete_word_back},    // the same where Backspace is Ctrl-H
-};
+// "N" or "N;M" as numbers; false for anything else.
+bool numbers(std::string_view text, int& first, int& second) {
+    first = 0;
+    second = 1;
+    int* at = &first;
+    bool digits = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9' && *at < 1000) {
+            *at = *at * 10 + (c - '0');
+            digits = true;
+        } else if (c == ';' && at == &first) {
+            at = &second;
+            *at = 0;
+        } else {
+            return false;
+        }
+    }
+    return digits || text.empty();
+}
 
-// Alt and a letter, as the shells' consoles have them.
-const std::pair<char32_t, Key> alt_keys[] = {
-    {U'b', Key::word_left},  {U'B', Key::word_left},           {U'f', Key::word_right},
-    {U'F', Key::word_right}, {U'd', Key::delete_word_forward}, {U'D', Key::delete_word_forward},
-};
+// The key of a modifier parameter (xterm's: 1 + Shift 1, Alt 2, Ctrl 4);
+// none with Shift or Meta, which nothing binds.
+std::optional<Key> modified(Name name, int modifier) {
+    const int bits = modifier - 1;
+    if (bits < 0 || (bits & ~6) != 0)
+        return std::nullopt;
+    return Key::named(name, (bits & 4) != 0, (bits & 2) != 0);
+}
 
-const std::pair<char32_t, Key> control_keys[] = {
-    {U'\x15', Key::delete_to_start},
-    {U'\x0b', Key::delete_to_end},
-    {U'\x17', Key::delete_word_back},
-    {U'\x12', Key::search_older},
-    {U'\x7f', Key::backspace},
-    {U'\b', Key::backspace},
-    {U'\r', Key::enter},
-    {U'\n', Key::enter},
-    {U'\a', Key::cancel},
-    {U'\x1b', Key::escape},
-};
+// ESC [ PARAMETERS FINAL
+std::optional<Key> control_sequence(std::string_view parameters, char final) {
+    int first = 0, second = 1;
+    if (!numbers(parameters, first, second))
+        return std::nullopt;
+    if (const std::optional<Name> name = cursor_key(final)) {
+        // "ESC [ 5 D" is Ctrl-Left on older terminals; "ESC [ 1 ; 5 D" elsewhere.
+        if (parameters.find(';') == std::string_view::npos)
+            return first <= 1 ? Key::named(*name) : modified(*name, first);
+        return first == 1 ? modified(*name, second) : std::nullopt;
+    }
+    if (final == '~')
+        if (const std::optional<Name> name = tilde_key(first))
+            return modified(*name, second);
+    return std::nullopt;
+}
 
-// The form the editor binds for a complete escape sequence; empty for one
-// it does not know.
-std::string canonical_key(std::string_view sequence) {
-    for (const auto& [sent, key] : known_keys)
-        if (sequence == sent)
-            return form_of(key);
-    Key alt;
-    if (sequence.size() == 2 && alt_key(static_cast<unsigned char>(sequence[1]), alt))
-        return form_of(alt);
-    // Alt and a plain character: the editor's own bindings decide.
-    if (sequence.size() == 2 && sequence[1] != '[' && sequence[1] != 'O' &&
-        static_cast<unsigned char>(sequence[1]) != escape)
-        return std::string(sequence);
-    return {};
+// ESC O FINAL, with rxvt's Ctrl-Left and Ctrl-Right.
+std::optional<Key> single_shift(char final) {
+    if (final == 'd')
+        return Key::named(Name::left, true);
+    if (final == 'c')
+        return Key::named(Name::right, true);
+    if (const std::optional<Name> name = cursor_key(final))
+        return Key::named(*name);
+    return std::nullopt;
 }
 
 }  // namespace
-
-bool alt_key(char32_t character, Key& key) {
-    for (const auto& [letter, named] : alt_keys)
-        if (character == letter) {
-            key = named;
-            return true;
-        }
-    return false;
-}
-
-bool control_key(char32_t character, Key& key) {
-    for (const auto& [control, named] : control_keys)
-        if (character == control) {
-            key = named;
-            return true;
-        }
-    return false;
-}
-
-std::string form_of(Key key) {
-    return {key_lead_in, static_cast<char>('a' + static_cast<int>(key))};
-}
-
-bool begins_form(char32_t character) {
-    return character == static_cast<char32_t>(key_lead_in);
-}
-
-std::string spare_form() {
-    return {key_lead_in, '~'};
-}
-
-bool key_of_form(std::u32string_view form, Key& key) {
-    constexpr char32_t last = U'a' + static_cast<char32_t>(Key::escape);
-    if (form.size() != 2 || form[0] != static_cast<char32_t>(key_lead_in) || form[1] < U'a' ||
-        form[1] > last)
-        return false;
-    key = static_cast<Key>(form[1] - U'a');
-    return true;
-}
-
-void KeyDecoder::finish_sequence(std::string& out) {
-    if (!overlong_)
-        out += canonical_key(sequence_);
-    reset();
-}
 
 void KeyDecoder::reset() {
     sequence_.clear();
     overlong_ = false;
 }
 
-void KeyDecoder::feed(unsigned char byte, std::string& out) {
+void KeyDecoder::finish_sequence(std::vector<TypedInput>& out) {
+    const bool alt = sequence_.size() > 2 && static_cast<unsigned char>(sequence_[1]) == escape;
+    const std::string_view own = std::string_view(sequence_).substr(alt ? 1 : 0);
+    std::optional<Key> key;
+    if (!overlong_)
+        key = own[1] == 'O' ? single_shift(own[2])
+                            : control_sequence(own.substr(2, own.size() - 3), own.back());
+    if (key) {
+        key->alt = key->alt || alt;
+        out.push_back(TypedInput::of(*key));
+    }
+    reset();
+}
+
+void KeyDecoder::feed(unsigned char byte, std::vector<TypedInput>& out) {
     if (sequence_.empty()) {
         if (byte == escape)
             sequence_ += static_cast<char>(byte);
-        else if (byte != static_cast<unsigned char>(key_lead_in))
-            out += static_cast<char>(byte);
+        else if (byte < 0x20 || byte == 0x7f)
+            out.push_back(TypedInput::of(control_character_key(byte)));
+        else
+            out.push_back(TypedInput::text(byte));
         return;
     }
-    // Alt with a character beyond ASCII: the character alone.
-    if (sequence_.size() == 1 && byte >= 0x80) {
-        sequence_.clear();
-        out += static_cast<char>(byte);
+    const bool alt = sequence_.size() == 2 && static_cast<unsigned char>(sequence_[1]) == escape;
+    const bool lone = sequence_.size() == 1 || alt;  // ESC, or ESC ESC
+    if (lone) {
+        if (byte == '[' || byte == 'O') {
+            sequence_ += static_cast<char>(byte);
+        } else if (byte == escape && !alt) {
+            sequence_ += static_cast<char>(byte);  // Alt and a key's sequence, maybe
+        } else if (alt) {
+            // The first Esc was alone; the second begins afresh.
+            out.push_back(TypedInput::of(Key::named(Name::escape)));
+            sequence_.erase(0, 1);
+            feed(byte, out);
+        } else {
+            reset();
+            if (byte == 0x7f || byte == 0x08)
+                out.push_back(TypedInput::of(Key::named(Name::backspace, false, true)));
+            else if (byte >= 0x20 && byte < 0x7f)
+                out.push_back(TypedInput::of(Key::with_alt(byte)));
+            else if (byte >= 0x80)
+                out.push_back(
+                    TypedInput::text(byte));  // Alt and a character beyond ASCII: the character
+            else {
+                out.push_back(TypedInput::of(Key::named(Name::escape)));  // Esc, then the key
+                feed(byte, out);
+            }
+        }
         return;
     }
-    if (sequence_.size() > 1 && breaks(sequence_, byte)) {
+    const std::size_t start = static_cast<unsigned char>(sequence_[1]) == escape ? 1 : 0;
+    const bool in_single_shift = sequence_[start + 1] == 'O';
+    if (in_single_shift ? !is_final(byte) : !is_parameter(byte) && !is_final(byte)) {
         // The sequence is dropped; the byte starts afresh.
         reset();
         feed(byte, out);
@@ -187,8 +181,22 @@ void KeyDecoder::feed(unsigned char byte, std::string& out) {
         sequence_ += static_cast<char>(byte);
     else
         overlong_ = true;  // read on to its end, then dropped
-    if (overlong_ ? is_sequence_final(byte) : complete(sequence_))
+    if (in_single_shift || is_final(byte))
         finish_sequence(out);
+}
+
+void KeyDecoder::time_out(std::vector<TypedInput>& out) {
+    const std::string sequence = sequence_;
+    const bool alt_prefix =
+        sequence.size() >= 2 && static_cast<unsigned char>(sequence[1]) == escape;
+    const std::string_view own = std::string_view(sequence).substr(alt_prefix ? 1 : 0);
+    reset();
+    if (alt_prefix)
+        out.push_back(TypedInput::of(Key::named(Name::escape)));
+    if (own.size() == 1)
+        out.push_back(TypedInput::of(Key::named(Name::escape)));
+    else if (own.size() == 2)
+        out.push_back(TypedInput::of(Key::with_alt(static_cast<unsigned char>(own[1]))));
 }
 
 }  // namespace terminal

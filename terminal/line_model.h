@@ -1,68 +1,48 @@
 #pragma once
 
+#include "terminal/edit.h"
 #include "terminal/history_file.h"
-#include "terminal/key_decoder.h"
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace terminal {
 
-// What a key does to the line being edited.
-enum class Edit {
-    left,
-    right,
-    home,
-    end,
-    word_left,
-    word_right,
-    backspace,
-    delete_forward,
-    kill_to_start,      // Ctrl-U: from the cursor back to the line's start
-    kill_to_end,        // Ctrl-K
-    kill_word_back,     // Ctrl-W, Alt-Backspace: back to the blank before the word
-    kill_word_forward,  // Alt-D
-    clear,              // Esc, as at the Windows console: the whole line
-    older,              // Up: the history line before
-    newer,              // Down
-};
-
-// The edit of a key of the neutral set (see key_decoder.h); none for the
-// keys that do something else (Enter, Ctrl-R, Ctrl-G).
-std::optional<Edit> edit_for(Key key);
-// The edit of a control character that the neutral set does not name
-// (Ctrl-A, Ctrl-E, Ctrl-B, Ctrl-F, Ctrl-P, Ctrl-N); none for any other.
-std::optional<Edit> edit_for_control(char32_t character);
-
 // The line being edited, as characters: a character is one code point
-// whatever its encoding (a surrogate pair is one), and its width is in
-// cells. The cursor stands between characters. History is walked with
+// whatever its encoding, and a byte that was no character of it (in a
+// history line) is kept as itself (see raw_bytes.h), so that a line goes
+// out with the bytes it came with. The cursor stands between characters,
+// never between a character and the marks that combine with it: a move, a
+// Backspace or a Delete takes them together. History is walked with
 // older/newer: a line recalled can be edited, and the line typed before
-// the walk began comes back at its end. No control character ever enters
-// the line.
+// the walk began comes back at its end. Typed characters are text alone
+// (and the tab that Tab inserts); a recalled line is kept whole, control
+// characters too, which the drawing shows as text (see line_layout.h).
 class LineModel {
 public:
     // The history lines walked, as many as the history file keeps.
     static constexpr std::size_t history_limit = HistoryFile::keep;
 
-    // Inserts `character` at the cursor; false, with the line unchanged, for
-    // a control character.
-    bool insert(char32_t character);
-    // Inserts `text` at the cursor as text: its control characters are left
-    // out.
+    // Inserts a character typed at the cursor; false, with the line
+    // unchanged, for a control character other than a tab.
+    bool type(char32_t character);
+    // Inserts `text` at the cursor as it stands (a file name completed).
     void insert(const std::u32string& text);
-    void apply(Edit edit);
+    // False where the edit could do nothing it is asked for (nothing to
+    // undo or to yank, no history line that starts so): a bell.
+    bool apply(Edit edit);
     // The line becomes `text`, with the cursor before its character
     // `cursor` (a line that a search found, say).
     void replace(std::u32string text, std::size_t cursor);
+    // The line becomes the history's line `index` (one a search found), as
+    // Up would have shown it: Up and Down go on from there.
+    void recall_at(std::size_t index, std::size_t cursor);
 
     const std::u32string& text() const { return text_; }
     std::size_t cursor() const { return cursor_; }
-    // The cells the whole line takes, and those before the cursor.
-    std::size_t cells() const;
-    std::size_t cells_before_cursor() const;
+    // The history line shown; history().size() while the new line is.
+    std::size_t walk() const { return walk_; }
 
     // The line entered: it goes into the history (unless it is empty or
     // repeats the newest line) and a new, empty line begins.
@@ -70,14 +50,27 @@ public:
     // The line dropped (Ctrl-C): a new, empty line begins.
     void drop();
 
-    // The history, oldest first, as the walk reaches it; a line added
-    // leaves its control characters out.
+    // The history, oldest first, as the walk reaches it.
     void add_to_history(std::u32string line);
     const std::vector<std::u32string>& history() const { return history_; }
 
 private:
+    struct Snapshot {
+        std::u32string text;
+        std::size_t cursor;
+    };
+
+    bool move(Edit edit);
+    bool kill(Edit edit);
+    bool walk_history(Edit edit);
+    void change_case(Edit edit);
+    bool transpose();
+    bool undo();
+    void remember_for_undo();
     void recall(std::size_t index);
     void erase(std::size_t from, std::size_t to);
+    std::size_t character_before(std::size_t at) const;
+    std::size_t character_after(std::size_t at) const;
     std::size_t word_start_before(std::size_t at) const;
     std::size_t word_end_after(std::size_t at) const;
     std::size_t blank_start_before(std::size_t at) const;
@@ -87,6 +80,10 @@ private:
     std::vector<std::u32string> history_;
     std::size_t walk_ = 0;  // the history line shown; history_.size(): the new one
     std::u32string typed_;  // the new line, while a history line is shown
+    std::u32string killed_;
+    bool killing_ = false;  // the last edit killed: the next kill adds to it
+    std::vector<Snapshot> undo_;
+    bool typing_ = false;  // the last edit typed: the next typed character joins its undo
 };
 
 }  // namespace terminal

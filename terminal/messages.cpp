@@ -11,4 +11,8 @@ std::string about_file(std::string_view what, const std::string& name, std::stri
     return text;
 }
 
+std::string display_all(std::size_t count) {
+    return "Display all " + std::to_string(count) + " possibilities? (y or n)";
+}
+
 }  // namespace terminal::messages

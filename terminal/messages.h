@@ -1,8 +1,9 @@
-// The terminal's own texts, byte for byte: the history's warnings and the
-// status line of a reply being skipped. The conversation's are in
+// The terminal's own texts, byte for byte: the history's warnings, the
+// status line of a reply being skipped and the line editor's question. The conversation's are in
 // client/messages.h.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,9 +23,9 @@ constexpr std::string_view not_a_regular_file = "Not a regular file";
 constexpr std::string_view skipping_reply = "Skipping the rest of the reply";
 constexpr std::string_view again_to_quit = "Ctrl-C again quits";
 
-// At a terminal, from a build without the line editor.
-constexpr std::string_view line_editing_off =
-    "(line editing is off: this build has no libedit; install libedit-dev and build again)\n";
+// At a terminal, a second Tab where the names would take more than the
+// screen: "Display all 2000 possibilities? (y or n)".
+std::string display_all(std::size_t count);
 
 // 'WHAT "NAME": REASON', as every message about a file reads.
 std::string about_file(std::string_view what, const std::string& name, std::string_view reason);

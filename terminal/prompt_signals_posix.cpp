@@ -14,14 +14,15 @@ namespace {
 int terminal = -1;
 int wake_up = -1;  // the write end of the scope's pipe
 termios user_mode;
-volatile std::sig_atomic_t interrupted = 0, resumed = 0, resized = 0;
+volatile std::sig_atomic_t user_mode_known = 0;
+volatile std::sig_atomic_t interrupted = 0, stopped = 0, resumed = 0, resized = 0;
 // The client is about to stop: the SIGCONT that follows is a resume. One
 // sent to a client that never stopped changes nothing.
 volatile std::sig_atomic_t stopping = 0;
 
 // Told by wait(): noted, with a byte into the pipe that wait() watches, so
 // that none is missed between a look at the notes and the wait.
-const int told[] = {SIGINT, SIGCONT, SIGWINCH};
+const int told[] = {SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
 // Acted on at once, in the handler: every signal whose default ends the
 // process, but Ctrl-C, which wait() tells.
 const int ending[] = {
@@ -40,13 +41,26 @@ const int ending[] = {
 
 struct sigaction previous[NSIG];
 
+volatile std::sig_atomic_t& note_of(int signal) {
+    switch (signal) {
+        case SIGINT:
+            return interrupted;
+        case SIGTSTP:
+            return stopped;
+        case SIGCONT:
+            return resumed;
+        default:
+            return resized;
+    }
+}
+
 extern "C" void note(int signal) {
     if (signal == SIGCONT) {
         if (!stopping)
             return;
         stopping = 0;
     }
-    (signal == SIGINT ? interrupted : signal == SIGCONT ? resumed : resized) = 1;
+    note_of(signal) = 1;
     WakePipe::wake(wake_up);
 }
 
@@ -54,40 +68,11 @@ extern "C" void note(int signal) {
 // meets the disposition from before; a signal sent is sent again.
 extern "C" void give_back_then_end(int signal, siginfo_t* info, void*) {
     const int saved_errno = errno;
-    give_back_terminal(terminal, user_mode);
+    if (user_mode_known)
+        give_back_terminal(terminal, user_mode);
     ::sigaction(signal, &previous[signal], nullptr);
     if (info == nullptr || info->si_code <= 0)
         ::raise(signal);  // taken once this handler returns
-    errno = saved_errno;
-}
-
-// Where no one could continue the client (a process group without a shell
-// over it: tmux's, script's, ssh -t's), the system throws the stop away;
-// then no SIGCONT is pending, and the line goes on as if Ctrl-Z had not
-// been typed, in the editor's mode.
-extern "C" void give_back_then_stop(int) {
-    const int saved_errno = errno;
-    termios editor_mode{};
-    const bool had_mode = ::tcgetattr(terminal, &editor_mode) == 0;
-    give_back_terminal(terminal, user_mode);
-    struct sigaction stop {};
-    stop.sa_handler = SIG_DFL;
-    struct sigaction mine {};
-    ::sigaction(SIGTSTP, &stop, &mine);
-    sigset_t just_this;
-    sigemptyset(&just_this);
-    sigaddset(&just_this, SIGTSTP);
-    stopping = 1;
-    ::raise(SIGTSTP);
-    ::pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);  // the client stops here
-    ::sigaction(SIGTSTP, &mine, nullptr);  // SIGCONT, which woke the client, is noted
-    sigset_t pending;
-    sigpending(&pending);
-    if (sigismember(&pending, SIGCONT) != 1) {
-        stopping = 0;
-        if (had_mode)
-            give_back_terminal(terminal, editor_mode);
-    }
     errno = saved_errno;
 }
 
@@ -143,17 +128,18 @@ void give_back_terminal(int fd, const termios& mode) {
         ::tcsetattr(fd, TCSADRAIN, &mode);
 }
 
-PromptSignals::PromptSignals(int fd, const termios& mode) : terminal_(fd) {
+PromptSignals::PromptSignals(int fd, const termios* mode) : terminal_(fd) {
     terminal = fd;
-    user_mode = mode;
-    interrupted = resumed = resized = 0;
+    user_mode_known = 0;
+    if (mode)
+        user_mode_is(*mode);
+    interrupted = stopped = resumed = resized = 0;
     wake_up = pipe_.write_end();
     for (int signal : told)
         handle(signal, note);
     for (int signal : ending)
         handle(signal, give_back_then_end);
     for_each_real_time([](int signal) { handle(signal, give_back_then_end); });
-    handle(SIGTSTP, give_back_then_stop);
 }
 
 PromptSignals::~PromptSignals() {
@@ -162,8 +148,13 @@ PromptSignals::~PromptSignals() {
     for (int signal : ending)
         restore(signal);
     for_each_real_time(restore);
-    restore(SIGTSTP);
     wake_up = -1;
+}
+
+void PromptSignals::user_mode_is(const termios& mode) {
+    user_mode_known = 0;
+    user_mode = mode;
+    user_mode_known = 1;
 }
 
 bool PromptSignals::in_foreground() const {
@@ -177,9 +168,24 @@ bool PromptSignals::stop_while_in_background() {
     stopping = 1;
     while (::tcdrain(terminal_) != 0 && errno == EINTR && stopping) {
     }
-    const bool stopped = stopping == 0;
     stopping = 0;
-    return stopped;
+    return take(resumed);
+}
+
+// Where no one could continue the client (a process group without a shell
+// over it: tmux's, script's, ssh -t's), the system throws the stop away;
+// then no SIGCONT comes, and the line goes on as if Ctrl-Z had not been
+// typed.
+bool PromptSignals::stop() {
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    struct sigaction mine {};
+    ::sigaction(SIGTSTP, &stop, &mine);
+    stopping = 1;
+    ::raise(SIGTSTP);  // the client stops here
+    ::sigaction(SIGTSTP, &mine, nullptr);
+    stopping = 0;
+    return take(resumed);
 }
 
 bool PromptSignals::take_interrupt() {
@@ -188,19 +194,36 @@ bool PromptSignals::take_interrupt() {
 
 // The notes are read before the terminal, and again once the wait is
 // over, so that a signal that came before a key is taken before it.
-PromptSignals::Event PromptSignals::wait() {
+PromptSignals::Event PromptSignals::wait(int watched, int milliseconds) {
     for (;;) {
         if (take(interrupted))
             return Event::interrupt;
+        if (take(stopped))
+            return Event::stop;
         if (take(resumed))
             return Event::resume;
         if (take(resized))
             return Event::resize;
-        const WakePipe::Woke woke = pipe_.wait_with(terminal_);
-        if (woke == WakePipe::Woke::failed)
-            return Event::failure;
-        if (woke == WakePipe::Woke::ready && !interrupted && !resumed && !resized)
-            return Event::input;
+        const WakePipe::Woke woke = pipe_.wait_with(terminal_, watched, milliseconds);
+        const bool noted = interrupted || stopped || resumed || resized;
+        switch (woke) {
+            case WakePipe::Woke::failed:
+                return Event::failure;
+            case WakePipe::Woke::ready:
+                if (!noted)
+                    return Event::input;
+                break;
+            case WakePipe::Woke::also_ready:
+                if (!noted)
+                    return Event::watched;
+                break;
+            case WakePipe::Woke::timed_out:
+                if (!noted)
+                    return Event::timed_out;
+                break;
+            case WakePipe::Woke::woken:
+                break;
+        }
     }
 }
 

@@ -19,32 +19,40 @@ void give_back_terminal(int fd, const termios& mode);
 //   SIGUSR1, SIGALRM, a fault, the real-time signals...), but SIGINT,
 //   gives the terminal back in the user's mode, then ends the client as
 //   it would have, raised to the client alone;
-// - Ctrl-Z (SIGTSTP) gives the terminal back and stops the client, where
-//   it can be stopped;
-// - Ctrl-C (SIGINT), SIGCONT when the client goes on after a stop, and a
-//   window resize (SIGWINCH) are told by wait(), each time one comes.
+// - Ctrl-C (SIGINT), Ctrl-Z (SIGTSTP), SIGCONT when the client goes on
+//   after a stop, and a window resize (SIGWINCH) are told by wait(), each
+//   time one comes; stop() then stops the client.
 // A signal that was ignored when the scope began stays ignored; at its end
 // every disposition is as it was.
 class PromptSignals {
 public:
-    enum class Event { input, interrupt, resume, resize, failure };
+    enum class Event { input, interrupt, stop, resume, resize, watched, timed_out, failure };
 
-    // `user_mode`: the terminal's mode as the user had it.
-    PromptSignals(int terminal, const termios& user_mode);
+    // `user_mode`: the terminal's mode as the user had it; null while it is
+    // not known (the client has never held the foreground), and the
+    // terminal is then left alone.
+    PromptSignals(int terminal, const termios* user_mode);
     ~PromptSignals();
     PromptSignals(const PromptSignals&) = delete;
     PromptSignals& operator=(const PromptSignals&) = delete;
 
-    // Waits until the terminal has a byte to read, or tells a signal that
-    // has come since the last call (a failure is the terminal's own).
-    Event wait();
+    // The user's mode, once it is known.
+    void user_mode_is(const termios& mode);
+
+    // Waits until the terminal has a byte to read, or `watched` can be
+    // read (-1: none), or for `milliseconds` (negative: no limit), or tells
+    // a signal that has come since the last call (a failure is the
+    // terminal's own).
+    Event wait(int watched = -1, int milliseconds = -1);
     // Whether Ctrl-C has come since it was last told; it is told once.
     bool take_interrupt();
     // Whether the client's process group has the terminal.
     bool in_foreground() const;
+    // After Ctrl-Z, with the terminal given back: stops the client, where
+    // job control can. True when it stopped and has gone on since.
+    bool stop();
     // Stops the client until it is brought to the foreground (after `bg`),
-    // where job control can. True when it stopped: its resume is then told
-    // by wait().
+    // where job control can. True when it stopped and has gone on since.
     bool stop_while_in_background();
 
 private:

@@ -41,12 +41,21 @@ void WakePipe::drain() {
 }
 
 WakePipe::Woke WakePipe::wait_with(int fd) {
-    pollfd ready[] = {{fd, POLLIN, 0}, {ends_[0], POLLIN, 0}};
-    if (::poll(ready, valid() ? 2 : 1, -1) < 0)
+    return wait_with(fd, -1, -1);
+}
+
+WakePipe::Woke WakePipe::wait_with(int fd, int also, int milliseconds) {
+    pollfd ready[] = {{fd, POLLIN, 0}, {also, POLLIN, 0}, {ends_[0], POLLIN, 0}};
+    const int woken = ::poll(ready, valid() ? 3 : 2, milliseconds);
+    if (woken < 0)
         return errno == EINTR ? Woke::woken : Woke::failed;
-    if (valid() && (ready[1].revents & POLLIN))
+    if (valid() && (ready[2].revents & POLLIN))
         drain();
-    return ready[0].revents ? Woke::ready : Woke::woken;
+    if (ready[0].revents)
+        return Woke::ready;
+    if (ready[1].revents)
+        return Woke::also_ready;
+    return woken == 0 ? Woke::timed_out : Woke::woken;
 }
 
 }  // namespace terminal

@@ -21,11 +21,15 @@ public:
     static void wake(int write_end);
     void drain();
 
-    enum class Woke { ready, woken, failed };
+    enum class Woke { ready, woken, failed, also_ready, timed_out };
     // Waits until `fd` can be read (ready), or the pipe is woken or a
     // signal cuts the wait short (woken), draining the pipe. Ready wins
     // where both came at once: the caller looks at its notes first.
     Woke wait_with(int fd);
+    // The same, and also until `also` can be read (also_ready, after
+    // ready; none when it is -1), or for `milliseconds` at most (timed_out;
+    // no limit when negative).
+    Woke wait_with(int fd, int also, int milliseconds);
 
 private:
     int ends_[2];

@@ -100,7 +100,10 @@ protected:
     // ends; then the client and the shell are left.
     void expect_the_line_broken_at_20_columns_then_leave() {
         terminal_->type(std::string(16, 'a') + std::string(24, 'b'));
-        EXPECT_TRUE(terminal_->wait_for(std::string(16, 'a') + " \b")) << terminal_->screen();
+        EXPECT_TRUE(terminal_->wait_until_shown("Ok> " + std::string(16, 'a') + "\n" +
+                                                std::string(20, 'b') + "\n" + std::string(4, 'b') +
+                                                "\n"))
+            << terminal_->shown();
         terminal_->type(ctrl_u + ctrl_d);
         ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
         terminal_->type("exit" + enter);
@@ -170,6 +173,69 @@ TEST_F(WithAShellAround, CtrlZThenFgTakesTheLineUpAgainEachTime) {
     terminal_->resize(30, 20);
     expect_the_line_broken_at_20_columns_then_leave();
     EXPECT_EQ(server_->read_to_end(), "");
+}
+
+// Ctrl-Z with the cursor on the first of a line's three rows: what the
+// shell writes goes below the whole line.
+TEST_F(WithAShellAround, CtrlZLeavesTheWholeLineAboveWhatTheShellWrites) {
+    if (valgrind_client())
+        GTEST_SKIP() << "Valgrind does not stop a process at the SIGTSTP it raises itself";
+    start_in(interactive_shell(), client_line(listener_.port()));
+    ASSERT_TRUE(terminal_->wait_for_editor());
+    terminal_->resize(30, 30);
+    const std::string line(63, 'x');
+    const std::string rows =
+        "Ok> " + line.substr(0, 26) + "\n" + line.substr(26, 30) + "\n" + line.substr(56) + "\n";
+    terminal_->type(line);
+    ASSERT_TRUE(terminal_->wait_until_shown(rows)) << terminal_->shown();
+    terminal_->type(ctrl_a);
+    // The cursor at the line's start, on its first row.
+    while (terminal_->model().cursor_column() != 4)
+        ASSERT_TRUE(terminal_->wait_for_more()) << terminal_->screen();
+    terminal_->type(ctrl_z);
+    ASSERT_TRUE(terminal_->wait_for("Stopped")) << terminal_->screen();
+    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    EXPECT_TRUE(terminal_->wait_until_shown(rows + "[1]+  Stopped")) << terminal_->shown();
+    terminal_->type("fg" + enter);
+    ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
+    ASSERT_TRUE(terminal_->wait_for_editor());
+    terminal_->type(ctrl_k + ctrl_d);
+    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    terminal_->type("exit" + enter);
+    EXPECT_EQ(terminal_->wait_exit(), 0);
+}
+
+// Started with "&", the client waits, stopped, until "fg": the modes it
+// gives the reply are those the terminal has then, not the shell's own
+// editing modes, which stand while the shell reads a command. Keys typed
+// during a reply are then echoed, as the user's modes have it.
+TEST_F(WithAShellAround, StartedInTheBackgroundItTakesTheUsersModesAtFg) {
+    if (valgrind_client())
+        GTEST_SKIP() << "Valgrind does not stop a process at the SIGTTOU it is sent";
+    terminal_ = std::make_unique<Terminal>(listener_.port(), interactive_shell());
+    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    terminal_->type(client_line(listener_.port()) + " &" + enter);
+    accept();
+    // At its first prompt it waits for the terminal; the shell tells so at
+    // its next prompt.
+    ASSERT_TRUE(wait_until_the_job_stops(terminal_->pid())) << terminal_->screen();
+    terminal_->type("fg" + enter);
+    ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
+    ASSERT_TRUE(terminal_->wait_for_editor());
+    terminal_->type("read" + enter);
+    EXPECT_EQ(server_->read_exact(4), "read");
+    server_->send("part\n");
+    ASSERT_TRUE(terminal_->wait_for("part\r\n")) << terminal_->screen();
+    terminal_->type("ahead");
+    EXPECT_TRUE(terminal_->wait_for("ahead")) << "echoed: " << terminal_->screen();
+    EXPECT_TRUE(terminal_->mode().c_lflag & ECHO);
+    EXPECT_TRUE(terminal_->mode().c_lflag & ICANON);
+    server_->send("Ok");
+    ASSERT_TRUE(terminal_->wait_for_editor());
+    terminal_->type(ctrl_u + ctrl_d);
+    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    terminal_->type("exit" + enter);
+    EXPECT_EQ(terminal_->wait_exit(), 0);
 }
 
 // What is typed while the last reply comes is for the shell, once the

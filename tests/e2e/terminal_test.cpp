@@ -51,7 +51,8 @@ TEST_F(AtTheTerminal, TabCompletesAFileNameAfterTheMarkAndIsATabBefore) {
     command("a" + tab + "b" + enter, "a\tb");
     // The common part, then the choices on a second Tab, then the one name.
     terminal_->type("read > al" + tab + tab);
-    ASSERT_TRUE(terminal_->wait_for("alpha.txt   alpine.log")) << terminal_->screen();
+    ASSERT_TRUE(terminal_->wait_for("alpha.txt   alpine.log\r\nOk> read > alp"))
+        << terminal_->screen();
     command_into_file("h" + tab + enter, "read", "dump\nOk");
     finish();
     EXPECT_EQ(dir.read("alpha.txt"), "dump\n");
@@ -238,6 +239,9 @@ const SearchRow keys_that_end_it[] = {
     {"Ctrl-K", sub_add, find_add + ctrl_k + "X", "sub 4 X"},
     {"Ctrl-A", sub_add, find_add + ctrl_a + "X", "Xsub 4 add 1 2"},
     {"Enter sends the line found", sub_add, find_add, "sub 4 add 1 2"},
+    {"Up goes on from the match", "add 1\nsub 2\nmul 3\n", ctrl_r + "sub" + up, "add 1"},
+    {"Down goes on from the match", "add 1\nsub 2\nmul 3\n", ctrl_r + "sub" + down, "mul 3"},
+    {"Esc, then Enter sends the line found", "mul 5\nother\n", ctrl_r + "mul" + "\x1b", "mul 5"},
 };
 INSTANTIATE_TEST_SUITE_P(KeysThatEndIt, HistorySearchAtTheTerminal,
                          ::testing::ValuesIn(keys_that_end_it), row_name<SearchRow>);
@@ -263,6 +267,18 @@ TEST_F(AtTheTerminal, KeysDoWhatTheyDoAtOtherConsoles) {
     command("one two" + left + left + left + ctrl_u + enter, "two");
     // Alt-X opens nothing of the editor's own; the line stays.
     command("abc" + alt_x + "d" + enter, "abcd");
+    // Down on the line being typed keeps it; Esc then Enter sends it.
+    command("draft" + down + enter, "draft");
+    command("abc\x1b" + enter, "abc");
+    // The emacs keys: Ctrl-Y yanks what Ctrl-W killed, Ctrl-T swaps, Ctrl-_
+    // undoes.
+    command("one two" + ctrl_w + ctrl_a + "\x19" + enter, "twoone ");
+    command("ab\x14" + enter, "ba");
+    command(
+        "abc\x1f"
+        "x" +
+            enter,
+        "x");
     finish();
 }
 
@@ -376,23 +392,6 @@ TEST_F(AtTheTerminal, LongReplyIntoAFileShowsItsProgressThenLeavesNoTrace) {
     EXPECT_EQ(rows[rows.size() - 2], "Ok> ^D") << "the editor shows the Ctrl-D that ends the input";
     EXPECT_EQ(rows.back(), "");
     EXPECT_EQ(dir.read("out.txt").size(), 12u * 1000u);
-}
-
-// Without the line editor, one line says so before the first prompt, since
-// the arrow keys then put escape bytes into the commands.
-TEST(WithoutTheLineEditor, OneLineSaysSoAtATerminal) {
-    if (windows_client())
-        GTEST_SKIP() << windows_terminal;
-    if (HAVE_LINE_EDITOR)
-        GTEST_SKIP() << "this build has the line editor";
-    Listener listener;
-    Terminal terminal(listener.port(), {});
-    Connection server = listener.accept();
-    ASSERT_TRUE(
-        terminal.wait_for("line editing is off: this build has no libedit; install "
-                          "libedit-dev and build again)\r\nOk> "))
-        << terminal.screen();
-    terminal.type(ctrl_d);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -25,6 +27,15 @@ using namespace testing_support;
 using namespace keys;
 
 const std::string escape = "\x1b";
+
+// Whether the file `name` in `dir` comes to hold `text` (the screen may
+// show the prompt that stood before the reply's).
+bool holds(const TempDir& dir, const std::string& name, const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + hard_limit;
+    while (dir.read(name) != text && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(Millis(5));
+    return dir.read(name) == text;
+}
 
 // The path of `unix_path` as the Windows build sees it under Wine.
 std::string windows_path(const std::string& unix_path) {
@@ -52,9 +63,11 @@ protected:
         ASSERT_TRUE(terminal_->wait_for_editor()) << terminal_->shown();
     }
     // Under cmd with the console's code page `code_page`, in `directory`.
-    void start_with_code_page(int code_page, const std::string& directory = {}) {
+    void start_with_code_page(int code_page, const std::string& directory = {},
+                              const std::vector<std::string>& environment = {}) {
         TerminalLaunch launch;
         launch.directory = directory;
+        launch.environment = environment;
         const std::vector<std::string> client = client_command();
         launch.command = {"wine", "cmd", "/c",
                           "chcp " + std::to_string(code_page) + " >nul & " +
@@ -129,7 +142,11 @@ const EditCase edit_cases[] = {
     {"Alt-B Alt-F Alt-D", {"one two three", alt_b, alt_b, alt_f, alt_d}, "one two"},
     {"Backspace and Delete", {"abcd", left, left, backspace, delete_forward}, "ad"},
     {"Esc clears the line", {"typed", escape, "new"}, "new"},
-    {"Up and Down", {"draft", up, down}, "draft"},
+    {"Tab before the mark types a tab", {"a", tab, "b"}, "a\tb"},
+    {"Ctrl-Y yanks what Ctrl-W killed", {"one two", ctrl_w, ctrl_a, "\x19"}, "twoone "},
+    // Nothing older, nothing newer: the line stays (and nothing is drawn
+    // until the "!").
+    {"Up and Down keep the newest line", {"draft", up + down + "!"}, "draft!"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, EditingAtTheConsole, ::testing::ValuesIn(edit_cases),
@@ -222,6 +239,67 @@ TEST_F(AtTheConsole, UpAndCtrlRReachALineTypedInAnEarlierRun) {
     start(launch);
     type_keys({ctrl_r, "dix", right});
     command("X" + enter, "radXix 16");
+    finish();
+}
+
+// A history line is sent with its own bytes, a tab and a byte that is no
+// character of the code page (932: a lead byte without its second) kept,
+// reached by Up or by Ctrl-R.
+TEST_F(AtTheConsole, AHistoryLineIsSentWithItsOwnBytes) {
+    TempDir dir;
+    dir.write("history", "read \x81 1\ntab\tsep\n");
+    const std::vector<std::string> environment = {"CONSOLE_CLIENT_HISTORY=" +
+                                                  windows_path(dir.path() + "/history")};
+    start_with_code_page(932, dir.path(), environment);
+    command(up + enter, "tab\tsep");
+    command(up + up + enter, "read \x81 1");
+    type_keys({ctrl_r, "read"});
+    command(enter, "read \x81 1");
+    finish();
+}
+
+// What was typed past the line that ends the client is left for the shell
+// (cmd here), as on POSIX.
+TEST_F(AtTheConsole, WhatIsTypedAheadAtTheEndIsLeftForTheShell) {
+    TerminalLaunch launch;
+    launch.environment = {"CONSOLE_CLIENT_HISTORY="};
+    launch.command = {"wine", "cmd"};
+    terminal_ = std::make_unique<Terminal>(listener_.port(), launch);
+    ASSERT_TRUE(terminal_->wait_until_shown(">")) << terminal_->shown();
+    ASSERT_TRUE(terminal_->wait_for_editor()) << terminal_->shown();
+    terminal_->type(windows_path(client_command().back()) + " " + std::to_string(listener_.port()) +
+                    enter);
+    server_ = std::make_unique<Connection>(listener_.accept(Millis(60000)));
+    ASSERT_TRUE(server_->valid());
+    ASSERT_TRUE(wait_for_prompt()) << terminal_->shown();
+    ASSERT_TRUE(terminal_->wait_for_editor()) << terminal_->shown();
+    terminal_->type("quit" + enter + "set /a 6*7" + enter);
+    EXPECT_TRUE(terminal_->wait_until_shown("\n42")) << terminal_->shown();
+    terminal_->type("exit" + enter);
+    EXPECT_EQ(terminal_->wait_exit(), 0) << terminal_->shown();
+    EXPECT_EQ(server_->read_to_end(), "");
+}
+
+// A backslash splits the folders of a name, as a slash does.
+TEST_F(AtTheConsole, TabCompletesAfterABackslash) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() + "/folder");
+    dir.write("folder/inner.txt", "");
+    TerminalLaunch launch;
+    launch.directory = dir.path();
+    start(launch);
+    terminal_->type("x > folder\\in" + tab + enter);
+    EXPECT_EQ(server_->read_exact(1), "x");
+    server_->send("reply\nOk");
+    ASSERT_TRUE(wait_for_prompt()) << terminal_->shown();
+    EXPECT_TRUE(holds(dir, "folder/inner.txt", "reply\n")) << terminal_->shown();
+    std::string whole = windows_path(dir.path() + "/folder/");
+    std::replace(whole.begin(), whole.end(), '/', '\\');
+    terminal_->type("y > " + whole + "in" + tab + enter);
+    EXPECT_EQ(server_->read_exact(1), "y");
+    server_->send("again\nOk");
+    ASSERT_TRUE(wait_for_prompt()) << terminal_->shown();
+    EXPECT_TRUE(holds(dir, "folder/inner.txt", "again\n")) << terminal_->shown();
     finish();
 }
 

@@ -62,4 +62,19 @@ private:
     std::filesystem::path path_;
 };
 
+// The current folder is `folder` for as long as it lives (for Tab's names,
+// which are looked for there).
+class WorkingIn {
+public:
+    explicit WorkingIn(const std::string& folder) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(std::filesystem::u8path(folder));
+    }
+    ~WorkingIn() { std::filesystem::current_path(previous_); }
+    WorkingIn(const WorkingIn&) = delete;
+    WorkingIn& operator=(const WorkingIn&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
 }  // namespace testing_support

@@ -1,7 +1,10 @@
 #include "support/screen.h"
 
+#include <locale.h>
+#include <wchar.h>
+
 #include <algorithm>
-#include <cstdlib>
+#include <cwchar>
 
 namespace testing_support {
 namespace {
@@ -23,10 +26,61 @@ std::size_t utf8_length(unsigned char lead) {
     return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
 }
 
+// The cells a character takes, as an xterm in a UTF-8 locale gives them.
+int cells_of(const std::string& character) {
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    const locale_t previous = uselocale(utf8);
+    wchar_t wide = 0;
+    std::mbstate_t state{};
+    const std::size_t length = std::mbrtowc(&wide, character.data(), character.size(), &state);
+    const int cells = length == 0 || length > character.size() ? 1 : ::wcwidth(wide);
+    uselocale(previous);
+    return cells < 0 ? 1 : cells;
+}
+
+// Where the sequence that begins at `at` ends (the index after it), or npos
+// where `text` holds only its start.
+std::size_t sequence_end(const std::string& text, std::size_t at) {
+    if (at + 1 >= text.size())
+        return std::string::npos;
+    if (text[at + 1] == '[') {
+        std::size_t end = at + 2;
+        while (end < text.size() && !(text[end] >= 0x40 && text[end] <= 0x7E))
+            ++end;
+        return end < text.size() ? end + 1 : std::string::npos;
+    }
+    if (text[at + 1] == ']') {  // an operating system command (a window title): to BEL or ST
+        const std::size_t end = text.find_first_of("\a\x1b", at + 2);
+        if (end == std::string::npos || (text[end] == '\x1b' && end + 1 >= text.size()))
+            return std::string::npos;
+        return end + (text[end] == '\x1b' ? 2 : 1);
+    }
+    return at + 2;  // a two-byte escape: nothing shown
+}
+
 }  // namespace
 
 Screen::Screen(int rows, int columns)
     : height_(rows), width_(columns), cells_(rows, std::vector<std::string>(columns, " ")) {}
+
+void Screen::resize(int rows, int columns) {
+    for (auto& row : cells_) {
+        row.resize(columns, " ");
+        if (!row.empty() && cells_of(row.back()) == 2)
+            row.back() = " ";  // half of it would stand past the edge
+    }
+    while (static_cast<int>(cells_.size()) < rows)
+        cells_.emplace_back(columns, " ");
+    const int dropped = std::max(0, static_cast<int>(cells_.size()) - rows);
+    const int from_top = std::min(dropped, std::max(0, row_ - (rows - 1)));
+    cells_.erase(cells_.begin(), cells_.begin() + from_top);
+    cells_.resize(rows);
+    row_ = std::min(row_ - from_top, rows - 1);
+    column_ = std::min(column_, columns - 1);
+    wrap_pending_ = false;
+    height_ = rows;
+    width_ = columns;
+}
 
 void Screen::line_feed() {
     if (row_ + 1 < height_) {
@@ -35,19 +89,40 @@ void Screen::line_feed() {
     }
     cells_.erase(cells_.begin());
     cells_.emplace_back(width_, " ");
+    ++scrolled_;
 }
 
-void Screen::put(const std::string& character) {
-    if (wrap_pending_) {
+void Screen::put(const std::string& character, int cells) {
+    std::vector<std::string>& row = cells_[row_];
+    if (cells == 0) {  // a mark, on the character before
+        int at = wrap_pending_ ? column_ : column_ - 1;
+        while (at > 0 && row[at].empty())
+            --at;
+        if (at >= 0)
+            row[at] += character;
+        return;
+    }
+    if (wrap_pending_ || (cells == 2 && column_ + 2 > width_)) {
         column_ = 0;
         line_feed();
         wrap_pending_ = false;
+        put(character, cells);
+        return;
     }
-    cells_[row_][column_] = character;
-    if (column_ + 1 < width_)
-        ++column_;
-    else
+    if (row[column_].empty() && column_ > 0)
+        row[column_ - 1] = " ";  // the first half of a wide one written over
+    const int last = column_ + cells - 1;
+    if (last + 1 < width_ && row[last + 1].empty())
+        row[last + 1] = " ";  // the second half of one written over
+    row[column_] = character;
+    if (cells == 2)
+        row[column_ + 1] = "";
+    if (last + 1 < width_) {
+        column_ = last + 1;
+    } else {
+        column_ = width_ - 1;
         wrap_pending_ = true;
+    }
 }
 
 void Screen::erase_in_line(int mode) {
@@ -70,6 +145,12 @@ void Screen::control_sequence(const std::string& parameters, char final) {
         return;  // private modes: the cursor shown or hidden, and the like
     const std::vector<int> n = numbers(parameters);
     const int count = std::max(1, n[0]);
+    if (final == 'n') {
+        position_requests_ += n[0] == 6;  // a report asked for changes nothing on the screen
+        return;
+    }
+    if (final == 'm')
+        return;  // colours change no character, nor the cursor
     wrap_pending_ = false;
     switch (final) {
         case 'A':
@@ -106,27 +187,24 @@ void Screen::control_sequence(const std::string& parameters, char final) {
                       cells_[row_].begin() + std::min(width_, column_ + count), " ");
             break;
         default:
-            break;  // colours and the rest change no character
+            break;
     }
 }
 
-void Screen::write(const std::string& written) {
+void Screen::write(const std::string& more) {
+    const std::string written = pending_ + more;
+    pending_.clear();
     for (std::size_t i = 0; i < written.size(); ++i) {
         const auto c = static_cast<unsigned char>(written[i]);
-        if (c == 0x1B && i + 1 < written.size() && written[i + 1] == '[') {
-            std::size_t end = i + 2;
-            while (end < written.size() && !(written[end] >= 0x40 && written[end] <= 0x7E))
-                ++end;
-            if (end == written.size())
+        if (c == 0x1B) {
+            const std::size_t end = sequence_end(written, i);
+            if (end == std::string::npos) {
+                pending_ = written.substr(i);
                 return;
-            control_sequence(written.substr(i + 2, end - i - 2), written[end]);
-            i = end;
-        } else if (c == 0x1B && i + 1 < written.size() && written[i + 1] == ']') {
-            // An operating system command (a window title): to BEL or ST.
-            std::size_t end = written.find_first_of("\a\x1b", i + 2);
-            i = end == std::string::npos ? written.size() : end + (written[end] == '\x1b');
-        } else if (c == 0x1B) {
-            ++i;  // a two-byte escape: nothing shown
+            }
+            if (written[i + 1] == '[')
+                control_sequence(written.substr(i + 2, end - i - 3), written[end - 1]);
+            i = end - 1;
         } else if (c == '\r') {
             column_ = 0;
             wrap_pending_ = false;
@@ -136,12 +214,26 @@ void Screen::write(const std::string& written) {
         } else if (c == '\b') {
             column_ = std::max(0, column_ - 1);
             wrap_pending_ = false;
+        } else if (c == '\t') {
+            column_ = std::min(width_ - 1, (column_ / 8 + 1) * 8);
+            wrap_pending_ = false;
         } else if (c >= 0x20 && c != 0x7F) {
-            const std::size_t length = std::min(utf8_length(c), written.size() - i);
-            put(written.substr(i, length));
+            const std::size_t length = utf8_length(c);
+            if (i + length > written.size()) {
+                pending_ = written.substr(i);
+                return;
+            }
+            const std::string character = written.substr(i, length);
+            put(character, cells_of(character));
             i += length - 1;
         }
     }
+}
+
+int Screen::take_position_requests() {
+    const int asked = position_requests_;
+    position_requests_ = 0;
+    return asked;
 }
 
 std::vector<std::string> Screen::rows() const {

@@ -38,7 +38,8 @@ void hold_wine_desktop() {
 
 }  // namespace
 
-Terminal::Terminal(int port, const TerminalLaunch& launch) {
+Terminal::Terminal(int port, const TerminalLaunch& launch)
+    : tells_position_(launch.tells_position), model_(terminal_rows, terminal_columns) {
     if (windows_client())
         hold_wine_desktop();
     int slave = -1;
@@ -87,6 +88,10 @@ void Terminal::type(const std::string& keys) {
 }
 
 void Terminal::resize(int rows, int columns) {
+    // What was drawn for the size before is taken first.
+    for (pollfd ready{master_, POLLIN, 0}; ::poll(&ready, 1, 20) > 0 && read_screen();) {
+    }
+    model_.resize(rows, columns);
     winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
     ::ioctl(master_, TIOCSWINSZ, &size);
 }
@@ -107,12 +112,6 @@ bool Terminal::wait_for(const std::string& text) {
         return false;
     seen_ = at + text.size();
     return true;
-}
-
-std::string Terminal::shown() const {
-    Screen shown(terminal_rows, terminal_columns);
-    shown.write(screen_);
-    return shown.text();
 }
 
 bool Terminal::wait_until_shown(const std::string& text) {
@@ -181,8 +180,14 @@ bool Terminal::read_screen() {
         return !ended_;
     char buffer[4096];
     ssize_t n = ::read(master_, buffer, sizeof buffer);
-    if (n > 0)
+    if (n > 0) {
         screen_.append(buffer, static_cast<std::size_t>(n));
+        model_.write(std::string(buffer, static_cast<std::size_t>(n)));
+        // Asked where the cursor is, a terminal answers at once.
+        for (int asked = model_.take_position_requests(); asked > 0 && tells_position_; --asked)
+            type("\x1b[" + std::to_string(model_.cursor_row() + 1) + ";" +
+                 std::to_string(model_.cursor_column() + 1) + "R");
+    }
     return n > 0;
 }
 

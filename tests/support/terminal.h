@@ -2,6 +2,8 @@
 // (a session of its own), so that Ctrl-C is a signal as at a real one.
 #pragma once
 
+#include "support/screen.h"
+
 #include <sys/types.h>
 #include <termios.h>
 
@@ -24,6 +26,9 @@ struct TerminalLaunch {
     // What runs at the terminal instead of the client (a shell, say); the
     // port is then not passed.
     std::vector<std::string> command;
+    // Whether the terminal answers when asked where its cursor is, as
+    // terminals do.
+    bool tells_position = true;
 };
 
 // The size of every test's terminal.
@@ -37,7 +42,8 @@ public:
     Terminal& operator=(const Terminal&) = delete;
 
     void type(const std::string& keys);
-    // Gives the terminal a new size, as a window resized does.
+    // Gives the terminal a new size, as a window resized does (its screen
+    // keeps its rows as they stand, as xterm's does).
     void resize(int rows, int columns);
     // The terminal's mode as the program at it has set it.
     termios mode() const;
@@ -62,8 +68,11 @@ public:
     const std::string& screen() const { return screen_; }
     // What the screen shows now (see Screen::text), for a program that
     // redraws with cursor moves; and a wait until it shows `text`.
-    std::string shown() const;
+    std::string shown() const { return model_.text(); }
     bool wait_until_shown(const std::string& text);
+    // The screen's rows, each without trailing blanks.
+    std::vector<std::string> shown_rows() const { return model_.rows(); }
+    const Screen& model() const { return model_; }
     // Waits until more is written to the terminal; false at the limit.
     bool wait_for_more();
 
@@ -73,8 +82,10 @@ private:
     int master_ = -1;
     pid_t pid_ = -1;
     bool ended_ = false;
+    bool tells_position_ = true;
     std::string screen_;
     std::size_t seen_ = 0;
+    Screen model_;
 };
 
 // `script`, run by sh with the client's command and `port` as its

@@ -1,6 +1,6 @@
 // The client at a pseudo-terminal, talking to a fake server that each test
 // drives by hand, and the keys a person types. For the end-to-end tests of
-// the line editor (HAVE_LINE_EDITOR says whether the build has one).
+// the line editor.
 #pragma once
 
 #include "support/client_process.h"
@@ -34,13 +34,11 @@ const std::string up = "\x1b[A", down = "\x1b[B", right = "\x1b[C", left = "\x1b
                   alt_backspace = "\x1b\x7f";
 }  // namespace keys
 
-// Why this build's lines cannot be edited at a pseudo-terminal; null when
-// they can.
+// Why this build's lines cannot be edited at a pseudo-terminal as the
+// POSIX terminal draws them; null when they can.
 inline const char* no_line_editing_here() {
     if (windows_client())
         return windows_terminal;
-    if (!HAVE_LINE_EDITOR)
-        return "no line editor in this build";
     return nullptr;
 }
 

@@ -4,78 +4,98 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 namespace {
 
 using terminal::Key;
-using terminal::Typed;
-using Kind = terminal::Typed::Kind;
+using Name = Key::Name;
 
 struct Case {
     const char* label;
     WORD vk;
     wchar_t character;
     DWORD state;
-    Kind kind;
-    Key key;        // for Kind::key
-    wchar_t typed;  // for Kind::character
+    std::optional<Key> key;
 };
 
 void PrintTo(const Case& row, std::ostream* out) {
     *out << row.label;
 }
 
+KEY_EVENT_RECORD event_of(WORD vk, wchar_t character, DWORD state, bool down) {
+    KEY_EVENT_RECORD event{};
+    event.bKeyDown = down;
+    event.wRepeatCount = 1;
+    event.wVirtualKeyCode = vk;
+    event.uChar.UnicodeChar = character;
+    event.dwControlKeyState = state;
+    return event;
+}
+
 class ConsoleKeys : public ::testing::TestWithParam<Case> {};
 
-TEST_P(ConsoleKeys, AreWhatTheEditorReads) {
+TEST_P(ConsoleKeys, AreTheKeysOfTheNeutralSet) {
     const Case& c = GetParam();
-    KEY_EVENT_RECORD event{};
-    event.bKeyDown = TRUE;
-    event.wRepeatCount = 1;
-    event.wVirtualKeyCode = c.vk;
-    event.uChar.UnicodeChar = c.character;
-    event.dwControlKeyState = c.state;
-    const Typed typed = terminal::typed_key(event);
-    ASSERT_EQ(typed.kind, c.kind);
-    if (c.kind == Kind::key) {
-        EXPECT_EQ(typed.key, c.key);
+    const std::optional<Key> key = terminal::typed_key(event_of(c.vk, c.character, c.state, true));
+    ASSERT_EQ(key.has_value(), c.key.has_value());
+    if (key) {
+        EXPECT_TRUE(*key == *c.key);
     }
-    if (c.kind == Kind::character) {
-        EXPECT_EQ(typed.character, static_cast<char32_t>(c.typed));
-    }
-    event.bKeyDown = FALSE;
-    EXPECT_EQ(terminal::typed_key(event).kind, Kind::nothing) << "a key let go is nothing";
+    EXPECT_FALSE(terminal::typed_key(event_of(c.vk, c.character, c.state, false)).has_value())
+        << "a key let go is nothing";
 }
 
 const Case cases[] = {
-    {"a letter", 'A', L'a', 0, Kind::character, Key::enter, L'a'},
-    {"a character without a key", 0, L'\u00e9', 0, Kind::character, Key::enter, L'\u00e9'},
-    {"Left", VK_LEFT, 0, ENHANCED_KEY, Kind::key, Key::left, 0},
-    {"Ctrl-Left a word", VK_LEFT, 0, LEFT_CTRL_PRESSED, Kind::key, Key::word_left, 0},
-    {"Alt-Right a word", VK_RIGHT, 0, LEFT_ALT_PRESSED, Kind::key, Key::word_right, 0},
-    {"Alt-B", 'B', L'b', LEFT_ALT_PRESSED, Kind::key, Key::word_left, 0},
-    {"Alt-D", 'D', L'd', LEFT_ALT_PRESSED, Kind::key, Key::delete_word_forward, 0},
-    {"Alt and another letter types nothing", 'X', L'x', LEFT_ALT_PRESSED, Kind::nothing, Key::enter,
-     0},
+    {"a letter", 'A', L'a', 0, Key::typed(U'a')},
+    {"a character without a key", 0, L'\u00e9', 0, Key::typed(U'\u00e9')},
+    {"Left", VK_LEFT, 0, ENHANCED_KEY, Key::named(Name::left)},
+    {"Ctrl-Left", VK_LEFT, 0, LEFT_CTRL_PRESSED | ENHANCED_KEY, Key::named(Name::left, true)},
+    {"Alt-Right", VK_RIGHT, 0, LEFT_ALT_PRESSED | ENHANCED_KEY,
+     Key::named(Name::right, false, true)},
+    {"Alt-B", 'B', L'b', LEFT_ALT_PRESSED, Key::with_alt(U'b')},
     {"AltGr and a character types it", 'Q', L'@', RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED,
-     Kind::character, Key::enter, L'@'},
-    {"Ctrl-U", 'U', 0x15, LEFT_CTRL_PRESSED, Kind::key, Key::delete_to_start, 0},
-    {"Ctrl-R", 'R', 0x12, LEFT_CTRL_PRESSED, Kind::key, Key::search_older, 0},
-    {"Ctrl-A only edits", 'A', 0x01, LEFT_CTRL_PRESSED, Kind::edit, Key::enter, 0},
-    {"Ctrl-C", 'C', 0x03, LEFT_CTRL_PRESSED, Kind::interrupt, Key::enter, 0},
-    {"Ctrl-Z", 'Z', 0x1a, LEFT_CTRL_PRESSED, Kind::end, Key::enter, 0},
-    {"Backspace", VK_BACK, L'\b', 0, Kind::key, Key::backspace, 0},
-    {"Ctrl-Backspace a word", VK_BACK, 0x7f, LEFT_CTRL_PRESSED, Kind::key, Key::delete_word_back,
-     0},
-    {"Esc", VK_ESCAPE, 0x1b, 0, Kind::key, Key::escape, 0},
-    {"Enter", VK_RETURN, L'\r', 0, Kind::key, Key::enter, 0},
-    {"Tab", VK_TAB, L'\t', 0, Kind::complete, Key::enter, 0},
-    {"Shift alone", VK_SHIFT, 0, SHIFT_PRESSED, Kind::nothing, Key::enter, 0},
-    {"F5", VK_F5, 0, 0, Kind::nothing, Key::enter, 0},
+     Key::typed(U'@')},
+    {"Ctrl-U", 'U', 0x15, LEFT_CTRL_PRESSED, Key::with_ctrl(U'u')},
+    {"Ctrl-C", 'C', 0x03, LEFT_CTRL_PRESSED, Key::with_ctrl(U'c')},
+    {"Ctrl-Z", 'Z', 0x1a, LEFT_CTRL_PRESSED, Key::with_ctrl(U'z')},
+    {"Ctrl-_", VK_OEM_MINUS, 0x1f, LEFT_CTRL_PRESSED | SHIFT_PRESSED, Key::with_ctrl(U'_')},
+    {"Backspace", VK_BACK, L'\b', 0, Key::named(Name::backspace)},
+    {"Ctrl-Backspace", VK_BACK, 0x7f, LEFT_CTRL_PRESSED, Key::named(Name::backspace, true)},
+    {"Esc", VK_ESCAPE, 0x1b, 0, Key::named(Name::escape)},
+    {"Enter", VK_RETURN, L'\r', 0, Key::named(Name::enter)},
+    {"Tab", VK_TAB, L'\t', 0, Key::named(Name::tab)},
+    {"Alt-Tab is the system's", VK_TAB, L'\t', LEFT_ALT_PRESSED, std::nullopt},
+    {"Shift alone", VK_SHIFT, 0, SHIFT_PRESSED, std::nullopt},
+    {"F5", VK_F5, 0, 0, std::nullopt},
+    {"a digit of the numeric pad with Alt held", VK_NUMPAD2, 0, LEFT_ALT_PRESSED, std::nullopt},
+    {"the numeric pad's Left, Num Lock off, with Alt held", VK_LEFT, 0, LEFT_ALT_PRESSED,
+     std::nullopt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Events, ConsoleKeys, ::testing::ValuesIn(cases),
                          testing_support::row_name<Case>);
+
+// Alt, then 2, 3, 3 on the numeric pad, then Alt let go: the character
+// (U+00E9 in code page 1252's numbers) comes with the last event.
+TEST(ConsoleKeys, AltAndTheNumericPadTypeTheCharacterWhenAltIsLetGo) {
+    const KEY_EVENT_RECORD events[] = {
+        event_of(VK_MENU, 0, LEFT_ALT_PRESSED, true),
+        event_of(VK_NUMPAD2, 0, LEFT_ALT_PRESSED, true),
+        event_of(VK_NUMPAD2, 0, LEFT_ALT_PRESSED, false),
+        event_of(VK_NUMPAD3, 0, LEFT_ALT_PRESSED, true),
+        event_of(VK_NUMPAD3, 0, LEFT_ALT_PRESSED, false),
+        event_of(VK_NUMPAD3, 0, LEFT_ALT_PRESSED, true),
+        event_of(VK_NUMPAD3, 0, LEFT_ALT_PRESSED, false),
+    };
+    for (const KEY_EVENT_RECORD& event : events)
+        EXPECT_FALSE(terminal::typed_key(event).has_value()) << event.wVirtualKeyCode;
+    const std::optional<Key> typed = terminal::typed_key(event_of(VK_MENU, L'\u00e9', 0, false));
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_TRUE(*typed == Key::typed(U'\u00e9'));
+    EXPECT_FALSE(terminal::typed_key(event_of(VK_MENU, 0, 0, false)).has_value())
+        << "Alt let go alone types nothing";
+}
 
 }  // namespace

@@ -40,14 +40,6 @@ TEST(TerminalText, ControlCharactersAndStrayBytesShowAsEscapes) {
     }
 }
 
-TEST(TerminalText, BytesThatAreNoCharacterAreReplacedForTheEditor) {
-    EXPECT_EQ(terminal::decodable("b\xe9"
-                                  "d"),
-              "b\xef\xbf\xbd"
-              "d");
-    EXPECT_EQ(terminal::decodable("caf\xc3\xa9"), "caf\xc3\xa9");
-}
-
 TEST(TerminalText, WidthsAreCellsAndACutNeverSplitsACharacter) {
     EXPECT_EQ(terminal::cells("caf\xc3\xa9"), 4u);
     EXPECT_EQ(terminal::cells("\xe6\x97\xa5\xe6\x9c\xac"), 4u);

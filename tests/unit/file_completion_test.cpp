@@ -1,5 +1,6 @@
 #include "terminal/file_completion.h"
 #include "client/redirection.h"
+#include "support/scratch_folder.h"
 #include "terminal/columns.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,9 @@ TEST_F(FileCompletion, TabCompletesNamesAfterTheMarkOnly) {
         {"no match", "x > zz", false, "", {}},
         {"hidden only when asked", "x > .h", false, "idden", {}},
         {"a second > is part of the name", "x > a > b", false, "", {}},
+#ifdef _WIN32
+        {"a backslash splits folders at the Windows console", "x > logs\\t", false, "oday.log", {}},
+#endif
     };
     for (const auto& c : cases) {
         terminal::Completion got =
@@ -71,6 +75,21 @@ TEST_F(FileCompletion, EverythingButHiddenNamesForAnEmptyStart) {
     EXPECT_TRUE(got.several);
     EXPECT_EQ(got.choices,
               (std::vector<std::string>{"alpha.txt", "alpine.log", "beta.txt", "logs/"}));
+}
+
+// Right after "> " spaces are skipped: " lead.txt" there would name
+// "lead.txt", a file nobody chose.
+TEST(FileCompletionOfSpaces, ANameThatBeginsWithASpaceIsNotCompletedAfterTheMark) {
+    testing_support::ScratchFolder folder;
+    fs::create_directory(fs::u8path(folder.file("sub")));
+    folder.write(" lead.txt", "x");
+    folder.write("sub/ lead.txt", "x");
+    testing_support::WorkingIn here(folder.path());
+    EXPECT_EQ(terminal::complete_at_tab("cmd > ", 6, false).insert, "");
+    folder.write(" lean.txt", "x");
+    EXPECT_EQ(terminal::complete_at_tab("cmd > ", 6, false).insert, "") << "nor their common part";
+    EXPECT_EQ(terminal::complete_at_tab("cmd > sub/", 6, false).insert, " lead.txt")
+        << "inside a folder a space can begin a name";
 }
 
 TEST(Columns, ChoicesFillRowsAcrossTheWidth) {

@@ -12,7 +12,7 @@
 namespace {
 
 using terminal::HistorySearch;
-using terminal::Key;
+using Key = HistorySearch::Press;
 using State = HistorySearch::State;
 // A character typed, or a key pressed.
 using Input = std::variant<std::string, Key>;
@@ -84,12 +84,9 @@ const Case cases[] = {
      "bck:mul", State::cancelled, false},
     {"Esc ends, keeping the line found", history, typed("mul") + Key::escape, "mul 5", 0, "bck:mul",
      State::ended, false},
-    {"Enter ends, for the editor to send the line", history, typed("mul") + Key::enter, "mul 5", 0,
+    // Which keys these are is the editor's to say (line_editor_test).
+    {"any other key ends, for the editor to act", history, typed("mul") + Key::other, "mul 5", 0,
      "bck:mul", State::ended_then_act, false},
-    {"Alt-F ends, for the editor to move", history, typed("mul") + Key::word_right, "mul 5", 0,
-     "bck:mul", State::ended_then_act, false},
-    {"Ctrl-U ends, for the editor to delete", history, typed("mul") + Key::delete_to_start, "mul 5",
-     0, "bck:mul", State::ended_then_act, false},
     {"a character of several bytes is one step",
      {"caf\xc3\xa9 1", "the \xe8\xaa\x9e"},
      {std::string("\xc3\xa9"), Key::backspace, std::string("\xe8\xaa\x9e")},
@@ -123,6 +120,14 @@ TEST_P(HistorySearchKeys, LeaveTheLineCursorAndPromptAsTheySay) {
     EXPECT_EQ(search.prompt(), c.prompt);
     EXPECT_EQ(step.state, c.state);
     EXPECT_EQ(step.bell, c.bell);
+}
+
+TEST(HistorySearch, TellsWhichHistoryLineItFound) {
+    HistorySearch search(history, "typed", 2);
+    EXPECT_EQ(search.found(), std::string::npos);
+    search.type("s");
+    search.type("u");
+    EXPECT_EQ(search.found(), 1u) << "sub 2";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HistorySearchKeys, ::testing::ValuesIn(cases),

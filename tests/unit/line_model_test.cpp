@@ -2,7 +2,6 @@
 // characters and the cursor, and the walk through the history.
 #include "terminal/line_model.h"
 #include "support/row_names.h"
-#include "terminal/cell_width.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +30,14 @@ struct Case {
     std::size_t cursor;   // in characters
 };
 
+// Each step as typed: text a character at a time.
 LineModel after(const std::vector<Step>& steps) {
     LineModel line;
     for (const Step& step : steps) {
         if (step.is_edit)
             line.apply(step.edit);
-        else
-            line.insert(step.text);
+        for (char32_t c : step.text)
+            line.type(c);
     }
     return line;
 }
@@ -74,8 +74,12 @@ const Case editing_cases[] = {
      U"two",
      0},
     {"Ctrl-K kills to the end", {U"one two", Edit::word_left, Edit::kill_to_end}, U"one ", 4},
-    {"Ctrl-W kills back to a blank", {U"cp a/b.txt", Edit::kill_word_back}, U"cp ", 3},
-    {"Ctrl-W takes the blanks before the word too", {U"ab cd  ", Edit::kill_word_back}, U"ab ", 3},
+    {"Ctrl-W kills back to a blank", {U"cp a/b.txt", Edit::kill_blank_back}, U"cp ", 3},
+    {"Ctrl-W takes the blanks before the word too", {U"ab cd  ", Edit::kill_blank_back}, U"ab ", 3},
+    {"Alt-Backspace kills back to the word's start",
+     {U"cp a/b.txt", Edit::kill_word_back},
+     U"cp a/b.",
+     7},
     {"Alt-D kills to the word's end",
      {U"one two three", Edit::home, Edit::word_right, Edit::kill_word_forward},
      U"one three",
@@ -98,23 +102,48 @@ const Case editing_cases[] = {
      {U"say caf\u00e9 now", Edit::word_left, Edit::word_left, Edit::kill_word_forward},
      U"say  now",
      4},
-    {"control characters never enter", {U"a\tb\x1b[Dc\x7f"}, U"ab[Dc", 5},
+    {"no control character is typed but a tab", {U"a\tb\x1b[Dc\x7f\r"}, U"a\tb[Dc", 6},
+    {"a mark moves with its character",
+     {U"ae\u0301b", Edit::left, Edit::left, U"|"},
+     U"a|e\u0301b",
+     2},
+    {"Backspace takes a character with its mark", {U"ae\u0301", Edit::backspace}, U"a", 1},
+    {"Delete takes a character with its mark",
+     {U"ae\u0301b", Edit::home, Edit::right, Edit::delete_forward},
+     U"ab",
+     1},
+    {"Ctrl-Y yanks what was killed",
+     {U"one two", Edit::kill_blank_back, Edit::home, Edit::yank},
+     U"twoone ",
+     3},
+    {"kills in a row are yanked together",
+     {U"one two three", Edit::kill_blank_back, Edit::kill_blank_back, U"x", Edit::yank},
+     U"one xtwo three",
+     14},
+    {"a kill after a move starts afresh",
+     {U"ab cd", Edit::kill_blank_back, Edit::left, Edit::kill_to_end, Edit::yank},
+     U"ab ",
+     3},
+    {"Ctrl-T swaps the characters around the cursor",
+     {U"abcd", Edit::left, Edit::left, Edit::transpose},
+     U"acbd",
+     3},
+    {"Ctrl-T at the end swaps the last two", {U"abcd", Edit::transpose}, U"abdc", 4},
+    {"undo takes back a word typed", {U"one", Edit::kill_to_start, U"two", Edit::undo}, U"", 0},
+    {"undo twice takes back the kill too",
+     {U"one", Edit::kill_to_start, U"two", Edit::undo, Edit::undo},
+     U"one",
+     3},
+    {"Alt-U to the word's end",
+     {U"say hello", Edit::word_left, Edit::upcase_word},
+     U"say HELLO",
+     9},
+    {"Alt-C capitalises", {U"say HELLO", Edit::home, Edit::capitalize_word}, U"Say HELLO", 3},
+    {"Alt-L lowers", {U"SAY", Edit::home, Edit::downcase_word}, U"say", 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, Editing, ::testing::ValuesIn(editing_cases),
                          testing_support::row_name<Case>);
-
-TEST(LineModel, CellsCountWideCharactersTwiceAndMarksNever) {
-    LineModel line;
-    line.insert(U"a\u65e5e\u0301");  // a, a wide one, e and a combining acute
-    EXPECT_EQ(line.cells(), 4u);
-    line.apply(Edit::left);
-    line.apply(Edit::left);
-    EXPECT_EQ(line.cells_before_cursor(), 3u);
-    EXPECT_EQ(terminal::cell_width(U'\U0001F600'), 2);
-    EXPECT_EQ(terminal::cell_width(U'\u200b'), 0);
-    EXPECT_EQ(terminal::cell_width(U'\u00e9'), 1);
-}
 
 TEST(LineModel, TheHistoryIsWalkedAndTheNewLineComesBack) {
     LineModel line;
@@ -132,8 +161,46 @@ TEST(LineModel, TheHistoryIsWalkedAndTheNewLineComesBack) {
     line.apply(Edit::newer);
     EXPECT_TRUE(line.text() == U"draft");
     EXPECT_EQ(line.cursor(), 5u);
-    line.apply(Edit::newer);  // nothing newer than the new line
+    line.apply(Edit::newer);  // Down on the newest line keeps it
     EXPECT_TRUE(line.text() == U"draft");
+}
+
+TEST(LineModel, UpAndDownGoOnFromALineRecalledAt) {
+    LineModel line;
+    for (const char32_t* old : {U"one", U"two", U"three"})
+        line.add_to_history(old);
+    line.insert(U"draft");
+    line.recall_at(1, 1);  // a search found "two"
+    EXPECT_TRUE(line.text() == U"two");
+    EXPECT_EQ(line.cursor(), 1u);
+    line.apply(Edit::older);
+    EXPECT_TRUE(line.text() == U"one");
+    line.apply(Edit::newer);
+    line.apply(Edit::newer);
+    line.apply(Edit::newer);
+    EXPECT_TRUE(line.text() == U"draft") << "the line typed before comes back";
+}
+
+TEST(LineModel, AltPAndAltNFindLinesThatStartAsTheLineDoes) {
+    LineModel line;
+    for (const char32_t* old : {U"add 1", U"sub 2", U"add 3", U"mul 4"})
+        line.add_to_history(old);
+    line.insert(U"ad");
+    EXPECT_TRUE(line.apply(Edit::older_with_prefix));
+    EXPECT_TRUE(line.text() == U"add 3");
+    EXPECT_EQ(line.cursor(), 2u) << "the cursor stays after what was matched";
+    EXPECT_TRUE(line.apply(Edit::older_with_prefix));
+    EXPECT_TRUE(line.text() == U"add 1");
+    EXPECT_FALSE(line.apply(Edit::older_with_prefix)) << "nothing older: a bell";
+    EXPECT_TRUE(line.apply(Edit::newer_with_prefix));
+    EXPECT_TRUE(line.text() == U"add 3");
+}
+
+TEST(LineModel, UndoAndYankWithNothingToDoRing) {
+    LineModel line;
+    EXPECT_FALSE(line.apply(Edit::undo));
+    EXPECT_FALSE(line.apply(Edit::yank));
+    EXPECT_FALSE(line.apply(Edit::transpose));
 }
 
 TEST(LineModel, AnAcceptedLineIsRememberedOnceAndANewLineBegins) {
@@ -152,11 +219,13 @@ TEST(LineModel, AnAcceptedLineIsRememberedOnceAndANewLineBegins) {
     EXPECT_TRUE(line.text() == U"radix 16");
 }
 
-TEST(LineModel, AHistoryLineComesBackAsTextAlone) {
+// Sent as it came: its drawing shows the control characters as text
+// (line_layout_test).
+TEST(LineModel, AHistoryLineComesBackWhole) {
     LineModel line;
-    line.add_to_history(U"red\x1b[31m\r\a!");
+    line.add_to_history(U"tab\tsep \x1b[31m \xdc81");
     line.apply(Edit::older);
-    EXPECT_TRUE(line.text() == U"red[31m!") << "no control character to steer the console";
+    EXPECT_TRUE(line.text() == U"tab\tsep \x1b[31m \xdc81");
 }
 
 TEST(LineModel, TheHistoryKeepsItsNewestLines) {
@@ -166,24 +235,6 @@ TEST(LineModel, TheHistoryKeepsItsNewestLines) {
                             std::u32string(i / 2 + 1, U'x'));
     EXPECT_EQ(line.history().size(), LineModel::history_limit);
     EXPECT_TRUE(line.history().front() == U"bx");
-}
-
-TEST(LineModel, KeysMapToTheirEdits) {
-    using terminal::edit_for;
-    using terminal::edit_for_control;
-    using terminal::Key;
-    EXPECT_EQ(edit_for(Key::word_left), Edit::word_left);
-    EXPECT_EQ(edit_for(Key::up), Edit::older);
-    EXPECT_EQ(edit_for(Key::delete_to_start), Edit::kill_to_start);
-    EXPECT_EQ(edit_for(Key::delete_to_end), Edit::kill_to_end);
-    EXPECT_EQ(edit_for(Key::delete_word_back), Edit::kill_word_back);
-    EXPECT_EQ(edit_for(Key::delete_word_forward), Edit::kill_word_forward);
-    EXPECT_EQ(edit_for(Key::escape), Edit::clear) << "as at the Windows console";
-    EXPECT_FALSE(edit_for(Key::search_older).has_value()) << "the search's";
-    EXPECT_FALSE(edit_for(Key::enter).has_value());
-    EXPECT_EQ(edit_for_control(0x01), Edit::home);
-    EXPECT_EQ(edit_for_control(0x05), Edit::end);
-    EXPECT_FALSE(edit_for_control(0x15).has_value()) << "a key of the neutral set";
 }
 
 }  // namespace
