@@ -32,6 +32,18 @@ void escape(unsigned char byte, std::string& out) {
 
 }  // namespace
 
+std::string visible_name(std::string_view name) {
+    std::string shown;
+    for (std::size_t at = 0;;) {
+        const std::size_t backslash = name.find('\\', at);
+        shown += visible(name.substr(at, backslash - at));
+        if (backslash == std::string_view::npos)
+            return shown;
+        shown += '\\';
+        at = backslash + 1;
+    }
+}
+
 std::string visible(std::string_view text) {
     std::string shown;
     CharacterReader reader(text);

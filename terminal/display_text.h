@@ -16,6 +16,10 @@ namespace terminal {
 // line being edited as it stands.
 bool is_plain_text(std::string_view text);
 
+// A file's name as it can be shown: as visible() shows it, but with the
+// backslashes between a Windows path's folders as they are.
+std::string visible_name(std::string_view name);
+
 // `text` as it can be shown: a control character, and a byte that is no
 // character, become escapes ("\n", "\t", "\033", "\351"), and a backslash
 // "\\", as `ls -b` shows names.

@@ -1,30 +1,13 @@
 #include "terminal/history_file.h"
 
 #include "os/error_text.h"
-#include "terminal/display_text.h"
 #include "terminal/history_lines.h"
 #include "terminal/messages.h"
 
 #include <utility>
 
 namespace terminal {
-namespace {
-
-// The name as data: all that could steer the terminal is escaped, but not
-// the backslashes between a Windows path's folders.
-std::string shown_name(const std::string& path) {
-    std::string shown;
-    for (std::size_t at = 0;;) {
-        const std::size_t backslash = path.find('\\', at);
-        shown += visible(path.substr(at, backslash - at));
-        if (backslash == std::string::npos)
-            return shown;
-        shown += '\\';
-        at = backslash + 1;
-    }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 HistoryFile::HistoryFile(const HistoryLocation& location)
     : path_(location.path), make_folders_(location.make_folders) {
@@ -152,7 +135,7 @@ void HistoryFile::fail(bool& told, std::string_view what, int error) {
                                    : os::error_text(os::platform_code(error));
     if (!warning_.empty())
         warning_ += '\n';
-    warning_ += messages::about_file(what, shown_name(path_), reason);
+    warning_ += messages::about_file(what, path_, reason);
 }
 
 std::string HistoryFile::take_warning() {

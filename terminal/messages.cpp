@@ -1,11 +1,13 @@
 #include "terminal/messages.h"
 
+#include "terminal/display_text.h"
+
 namespace terminal::messages {
 
 std::string about_file(std::string_view what, const std::string& name, std::string_view reason) {
     std::string text(what);
     text += " \"";
-    text += name;
+    text += visible_name(name);
     text += "\": ";
     text += reason;
     return text;

@@ -27,7 +27,9 @@ constexpr std::string_view again_to_quit = "Ctrl-C again quits";
 // screen: "Display all 2000 possibilities? (y or n)".
 std::string display_all(std::size_t count);
 
-// 'WHAT "NAME": REASON', as every message about a file reads.
+// 'WHAT "NAME": REASON', as every message about a file reads. The name is
+// data: it is shown so that it cannot steer the terminal (see
+// visible_name()).
 std::string about_file(std::string_view what, const std::string& name, std::string_view reason);
 
 }  // namespace terminal::messages

@@ -181,6 +181,18 @@ TEST(Redirection, FileThatCannotBeOpenedIsReportedAndNothingIsSent) {
     EXPECT_EQ(run.errors, "");
 }
 
+// A name is data: typed or piped, it is shown so that it cannot steer the
+// terminal, whatever the message about its file.
+TEST(Redirection, ANameInAMessageIsShownAsData) {
+    TempDir dir;
+    Outcome run = converse("x > missing/\x1b]0;title\x07\n", {}, in_directory(dir.path()));
+    EXPECT_NE(run.output.find("Could not open file \"missing/\\033]0;title\\a\": "),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
+    EXPECT_EQ(run.unexpected, "");
+}
+
 TEST(Redirection, FailedWriteIsReportedAndTheConversationStaysInStep) {
     if (windows_client())
         GTEST_SKIP() << "no full device on Windows";
