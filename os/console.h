@@ -4,13 +4,9 @@
 namespace os {
 
 // Whether standard input and output are both a terminal: a person types
-// the lines and sees the replies. Whatever the build's line editor, the
-// client then keeps the terminal's habits (history, the status line).
+// the lines and sees the replies, and the client keeps the terminal's
+// habits (the line editor, its history, the status line).
 bool at_terminal();
-
-// Whether standard output is a terminal: someone reads what is printed
-// there, even when the lines come from a script.
-bool output_at_terminal();
 
 // How many columns the terminal has (80 when that cannot be told).
 int terminal_columns();

@@ -12,10 +12,6 @@ bool at_terminal() {
     return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
 }
 
-bool output_at_terminal() {
-    return ::isatty(STDOUT_FILENO) == 1;
-}
-
 int terminal_columns() {
     winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)

@@ -19,10 +19,6 @@ bool at_terminal() {
     return is_console(STD_INPUT_HANDLE) && is_console(STD_OUTPUT_HANDLE);
 }
 
-bool output_at_terminal() {
-    return is_console(STD_OUTPUT_HANDLE);
-}
-
 int terminal_columns() {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info))
