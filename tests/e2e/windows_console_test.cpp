@@ -162,6 +162,31 @@ TEST_F(AtTheConsole, CtrlCAtThePromptDropsTheLineAndTheRunGoesOn) {
     finish();
 }
 
+// Many lines pasted, each answered at once, while Ctrl-C comes every
+// tenth of a second: one that lands while a line is edited drops it, one
+// while a reply is awaited skips it, and one between the two must not end
+// the session either.
+TEST_F(AtTheConsole, CtrlCBetweenTwoCommandsNeverEndsTheSession) {
+    start();
+    std::thread answering([this] {
+        while (server_->read_exact(1) == "x")
+            server_->send("Ok");
+    });
+    std::string pasted;
+    for (int line = 0; line < 300; ++line)
+        pasted += "x" + enter;
+    terminal_->type(pasted);
+    for (int pressed = 0; pressed < 30; ++pressed) {
+        std::this_thread::sleep_for(Millis(100));
+        terminal_->type(ctrl_c);
+    }
+    std::this_thread::sleep_for(Millis(500));
+    EXPECT_TRUE(terminal_->wait_until_read()) << terminal_->shown();
+    terminal_->type(ctrl_u + ctrl_d);
+    EXPECT_EQ(terminal_->wait_exit(), 0) << terminal_->shown();
+    answering.join();
+}
+
 // Lines typed ahead (or pasted) in one go are each sent in turn.
 TEST_F(AtTheConsole, LinesTypedAheadAreTheNextLines) {
     start();
