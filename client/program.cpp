@@ -121,10 +121,13 @@ int run(int argc, char** argv) {
         net::ClientSocket server(std::string(messages::server_host), arguments.port,
                                  arguments.time_limit);
         StreamLineReader plain(os::read_standard_input, std::cout, std::cerr);
-        std::unique_ptr<terminal::LineReader> editor =
-            terminal::make_line_editor(std::cout, {messages::ok_prompt, destination_start}, plain);
-        PromptLoop loop(server, editor ? *editor : plain, std::cout, at_terminal,
-                        wake_up && wake_up->valid() ? &*wake_up : nullptr);
+        // Ctrl-C taken for the whole session, once connected (a connect
+        // that takes long may still be given up with it).
+        const std::unique_ptr<terminal::ReplyInterrupt> interrupt =
+            wake_up ? terminal::catch_reply_interrupts(*wake_up) : nullptr;
+        std::unique_ptr<terminal::LineReader> editor = terminal::make_line_editor(
+            std::cout, {messages::ok_prompt, destination_start}, plain, interrupt.get());
+        PromptLoop loop(server, editor ? *editor : plain, std::cout, at_terminal, interrupt.get());
         // The time limit has no fixed text: no receive failed.
         if (const auto cause = loop.run())
             return failed_run(*cause, arguments, !net::is_time_limit(cause->code()));

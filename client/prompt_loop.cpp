@@ -42,20 +42,42 @@ bool names_a_file(const std::string& destination) {
 }  // namespace
 
 PromptLoop::PromptLoop(net::ClientSocket& server, terminal::LineReader& reader,
-                       std::ostream& console, bool at_terminal, const net::WakeUp* wake_up)
+                       std::ostream& console, bool at_terminal, terminal::ReplyInterrupt* interrupt)
     : server_(server),
       reader_(reader),
       console_(console),
       at_terminal_(at_terminal),
-      wake_up_(wake_up),
+      interrupt_(interrupt),
       console_output_(os::output_kind(os::standard_output)) {}
 
 std::optional<net::SocketException> PromptLoop::run() {
     // The end of input ends the run as "quit" does.
-    for (std::string_view prompt = messages::ok_prompt;
-         !prompt.empty() && reader_.read_line(prompt, line_);)
+    for (std::string_view prompt = messages::ok_prompt; !prompt.empty() && read(prompt);)
         prompt = handle(line_);
     return std::move(ended_by_);
+}
+
+// At a terminal the connection is watched while the line is typed: a
+// server that goes away is told at once, in the words of a connection lost
+// during a command, rather than at the next command. Bytes held from
+// before wait for the next reply, and leave nothing to watch.
+bool PromptLoop::read(std::string_view prompt) {
+    using Outcome = terminal::LineReader::Outcome;
+    terminal::LineReader::Watch watch;
+    std::optional<net::SocketException> loss;
+    if (at_terminal_ && server_.read_ahead().held() == 0) {
+        watch.socket = server_.handle();
+        watch.ended = [this, &loss] {
+            loss = server_.ended();
+            return loss.has_value();
+        };
+    }
+    const Outcome got = reader_.read(prompt, line_, watch);
+    if (got == Outcome::watched) {
+        show_loss(*loss);
+        ended_by_ = std::move(loss);
+    }
+    return got == Outcome::line;
 }
 
 std::string_view PromptLoop::handle(const std::string& line) {
@@ -80,16 +102,13 @@ std::string_view PromptLoop::handle(const std::string& line) {
         failed_ = true;
         return messages::ok_prompt;
     }
-    // A Ctrl-C from here on skips the reply, even one typed before it comes.
-    const std::unique_ptr<terminal::ReplyInterrupt> interrupt =
-        at_terminal_ && wake_up_ ? terminal::catch_reply_interrupts(*wake_up_) : nullptr;
     if (!send(typed.command)) {
         const net::SocketException cause = *ended_by_;
         end_early(cause, destination);
         return {};
     }
     ReplyRelay relay(destination.stream(), destination.kind());
-    const ReplyEnd end = relay_into(destination, relay, interrupt.get());
+    const ReplyEnd end = relay_into(destination, relay);
     return after_reply(end, destination, relay, typed.command == messages::terminate);
 }
 
@@ -107,15 +126,16 @@ bool PromptLoop::send(const std::string& command) {
     return true;
 }
 
-ReplyEnd PromptLoop::relay_into(Destination& destination, ReplyRelay& relay,
-                                terminal::ReplyInterrupt* interrupt) {
+// A Ctrl-C noted since the line was typed skips the reply, even one typed
+// before it comes.
+ReplyEnd PromptLoop::relay_into(Destination& destination, ReplyRelay& relay) {
     const os::OutputKind output =
         destination.kind() == DestinationKind::file ? destination.output() : console_output_;
     net::ReadAhead& bytes = server_.read_ahead();
     bytes.set_receive_size(receive_size_for(output));
-    if (!interrupt)
+    if (!interrupt_)
         return relay_reply(server_, bytes, relay, console_, nullptr, server_.time_limit());
-    const ReplyInterrupts interrupts{*interrupt, destination.status_line()};
+    const ReplyInterrupts interrupts{*interrupt_, destination.status_line()};
     return relay_reply(server_, bytes, relay, console_, &interrupts, server_.time_limit());
 }
 

@@ -10,7 +10,6 @@
 
 namespace net {
 class ClientSocket;
-class WakeUp;
 }  // namespace net
 
 namespace terminal {
@@ -33,14 +32,17 @@ struct ReplyEnd;
 // At a terminal, Ctrl-C during a reply stops showing it (or writing it
 // into its file): the rest is read to its end unseen, with a status line
 // that says so, one line then tells what was skipped, and the next prompt
-// follows. A second Ctrl-C while the rest is read ends the run.
+// follows. A second Ctrl-C while the rest is read ends the run. One that
+// comes after a line was typed and before its reply skips that reply,
+// however early. While a line is typed there, the connection is watched.
 class PromptLoop {
 public:
     // `at_terminal` (see os::at_terminal): a long reply into a file shows
-    // a status line. `wake_up`, where there is one: Ctrl-C during a reply
-    // skips the rest of it, and signals it to end the wait.
+    // a status line, and the connection is watched at the prompt.
+    // `interrupt`, where there is one: the session's Ctrl-C, which skips a
+    // reply.
     PromptLoop(net::ClientSocket& server, terminal::LineReader& reader, std::ostream& console,
-               bool at_terminal, const net::WakeUp* wake_up);
+               bool at_terminal, terminal::ReplyInterrupt* interrupt);
 
     // Returns what ended the run, when the connection did: it was lost, or
     // the time limit passed (see net::is_time_limit).
@@ -54,15 +56,16 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    // Reads the next line into line_; false when the run is to end.
+    bool read(std::string_view prompt);
     // Handles one line; returns the prompt to show before the next one, or
     // an empty text when the run is to end.
     std::string_view handle(const std::string& line);
     // False when the time limit ended the send, and with it the run.
     bool send(const std::string& command);
     // Relays the reply into `destination`, each receive sized for what it
-    // writes to; Ctrl-C taken where `interrupt` catches it.
-    ReplyEnd relay_into(Destination& destination, ReplyRelay& relay,
-                        terminal::ReplyInterrupt* interrupt);
+    // writes to.
+    ReplyEnd relay_into(Destination& destination, ReplyRelay& relay);
     // What the console shows once the reply has ended: the file's problem
     // and what was skipped, if any, then the prompt.
     std::string_view after_reply(const ReplyEnd& end, Destination& destination,
@@ -79,7 +82,7 @@ private:
     terminal::LineReader& reader_;
     std::ostream& console_;
     const bool at_terminal_;
-    const net::WakeUp* const wake_up_;
+    terminal::ReplyInterrupt* const interrupt_;
     // What standard output is, asked once: the receive size follows it.
     const os::OutputKind console_output_;
     std::string line_;

@@ -95,6 +95,9 @@ ReplyLoop::Waited ReplyLoop::wait() {
         return Waited::receive;
     const net::WakeUp* const wake_up = interrupts_ ? &interrupts_->interrupt.wake_up() : nullptr;
     for (;;) {
+        // A status line that a stop took off the screen comes back at once.
+        if (interrupts_ && interrupts_->file_status)
+            interrupts_->file_status->redraw_if_taken_off();
         if (skipping_line_)
             skipping_line_->update(
                 [this](double) { return terminal::skipping_status(relay_.skipped()); });

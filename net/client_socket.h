@@ -36,6 +36,8 @@ public:
     // peer's close or a reset waits on the socket, before any byte still
     // to be handed out. Takes nothing and never waits.
     std::optional<SocketException> ended();
+    // What a wait watches (see ended(): whether it was for an end).
+    using Socket::handle;
     // Receives one chunk of at most 500 bytes, as a receive of that size
     // would (see ReadAhead): `text` gets its bytes up to the first NUL.
     // Empty after a throw.

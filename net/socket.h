@@ -39,6 +39,9 @@ public:
     // Waits on the socket, as wait_for() does.
     Waited wait(const WakeUp* wake_up, WaitLimit limit);
 
+    // The handle, for a wait of the caller's own beside other handles.
+    socket_handle handle() const { return sock; }
+
     // The system's reason for the operation that failed last; none for a
     // host text that names no address.
     const std::error_code& last_error() const { return error_; }

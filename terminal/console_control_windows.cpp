@@ -41,7 +41,7 @@ BOOL WINAPI ConsoleControl::handle(DWORD event) {
         return TRUE;
     }
     if (event == CTRL_C_EVENT)
-        return FALSE;  // the system's own handler ends the client
+        return FALSE;  // the session's handler, or the system's, which ends the client
     // Ctrl-Break, the console closed, the user gone: the client ends once no
     // history line is half written, and leaves the console as it found it.
     self->between_writes_.lock();

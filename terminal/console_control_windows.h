@@ -19,8 +19,10 @@ public:
     ConsoleControl& operator=(const ConsoleControl&) = delete;
 
     // While a line is edited, Ctrl-C sets interrupted() (the editor's wait
-    // wakes) and the run goes on; at any other time it ends the client as
-    // it ends any console program, with the status STATUS_CONTROL_C_EXIT.
+    // wakes) and the run goes on; at any other time it goes on to the
+    // handler registered before this one (the session's, which takes it:
+    // terminal/reply_interrupt.h), and where there is none it ends the
+    // client as it ends any console program, with STATUS_CONTROL_C_EXIT.
     void editing(bool on) { editing_ = on; }
     HANDLE interrupted() const { return interrupted_; }
 

@@ -48,6 +48,9 @@ public:
     // A line begins at the start of the row where the cursor stands (after
     // a list, or Ctrl-C).
     virtual void begin_row() = 0;
+    // Whether what was written since the last newline left the cursor past
+    // its row's start (a reply's text that did not end its row).
+    virtual bool row_open() = 0;
     // The column where the line's prompt begins, and the console's size.
     virtual std::size_t start_column() = 0;
     virtual std::size_t columns() = 0;

@@ -78,6 +78,10 @@ public:
     void give_back() override;
     void begin_line(std::size_t shown_cells) override;
     void begin_row() override;
+    bool row_open() override {
+        const RowEnd end = row_end(row_.open_row(), width_);
+        return row_.long_row() || end.column > 0 || end.past_edge;
+    }
     std::size_t start_column() override { return start_; }
     std::size_t columns() override { return width_; }
     std::size_t rows() override { return static_cast<std::size_t>(os::terminal_rows()); }

@@ -65,6 +65,11 @@ public:
         view_.begin(shown_cells);
     }
     void begin_row() override { view_.begin(0); }
+    bool row_open() override {
+        out_.flush();
+        CONSOLE_SCREEN_BUFFER_INFO screen{};
+        return GetConsoleScreenBufferInfo(output_, &screen) && screen.dwCursorPosition.X != 0;
+    }
     std::size_t start_column() override { return static_cast<std::size_t>(view_.start().X); }
     std::size_t columns() override { return view_.columns(); }
     std::size_t rows() override { return view_.rows(); }

@@ -2,6 +2,7 @@
 
 #include "terminal/columns.h"
 #include "terminal/messages.h"
+#include "terminal/reply_interrupt.h"
 
 #include <algorithm>
 #include <ostream>
@@ -27,23 +28,26 @@ HistorySearch::Press search_press(const Key& key) {
 }  // namespace
 
 LineEditor::LineEditor(std::unique_ptr<EditorConsole> console, std::ostream& out,
-                       const LineSyntax& syntax, const HistoryLocation& history)
+                       const LineSyntax& syntax, const HistoryLocation& history,
+                       ReplyInterrupt* interrupt)
     : console_(std::move(console)),
       out_(out),
       syntax_(syntax),
       fresh_prompt_(console_->decode(syntax.fresh_prompt)),
-      history_file_(history) {
+      history_file_(history),
+      interrupt_(interrupt) {
     for (const std::string& line : history_file_.lines())
         line_.add_to_history(console_->decode(line));
 }
 
 bool LineEditor::read_line(std::string_view prompt, std::string& line) {
-    return read(prompt, line, net::invalid_socket) == Outcome::line;
+    return read(prompt, line, Watch{}) == Outcome::line;
 }
 
 LineEditor::Outcome LineEditor::read(std::string_view prompt, std::string& line,
-                                     net::socket_handle watched) {
-    const std::optional<std::string_view> last_row = show_prompt_start(out_, history_file_, prompt);
+                                     const Watch& watch) {
+    const std::optional<std::string_view> last_row = show_prompt_start(
+        out_, history_file_, prompt, syntax_.fresh_prompt, [this] { return console_->row_open(); });
     if (!last_row)
         return Outcome::ended;
     // Given back however the read ends, a failed take too.
@@ -53,16 +57,19 @@ LineEditor::Outcome LineEditor::read(std::string_view prompt, std::string& line,
     } give_back{*console_};
     if (!console_->take())
         return Outcome::ended;
-    // The prompt the reply began (its "O") is drawn whole.
-    const std::u32string row = console_->decode(*last_row);
-    const std::size_t before = fresh_prompt_.size() - std::min(row.size(), fresh_prompt_.size());
-    const bool part_of_fresh =
-        row.size() <= fresh_prompt_.size() && fresh_prompt_.compare(before, row.size(), row) == 0;
-    prompt_ = part_of_fresh ? fresh_prompt_ : row;
-    console_->begin_line(part_of_fresh ? cells_of(fresh_prompt_.substr(0, before)) : 0);
-    bool watched_ready = false;
-    const Step step = edit(line, watched, watched_ready);
-    if (watched_ready) {
+    // A Ctrl-C since the last line, before the keys were the editor's (the
+    // console has them now), drops the line that was to be typed: a fresh
+    // prompt stands on a row of its own, below what the terminal echoed.
+    if (interrupt_ && interrupt_->noted()) {
+        console_->write("\n");
+        begin_fresh_line();
+    } else {
+        begin(console_->decode(*last_row));
+    }
+    bool watched_ended = false;
+    const Step step = edit(line, watch, watched_ended);
+    if (watched_ended) {
+        search_.reset();  // the line as typed, not a match
         draw();
         console_->finish(U"", true);
         return Outcome::watched;
@@ -70,8 +77,8 @@ LineEditor::Outcome LineEditor::read(std::string_view prompt, std::string& line,
     return step == Step::accepted ? Outcome::line : Outcome::ended;
 }
 
-LineEditor::Step LineEditor::edit(std::string& line, net::socket_handle watched,
-                                  bool& watched_ready) {
+LineEditor::Step LineEditor::edit(std::string& line, const Watch& watch, bool& watched_ended) {
+    net::socket_handle watched = watch.ended ? watch.socket : net::invalid_socket;
     for (;;) {
         // Keys typed ahead or pasted are all taken before the line is drawn,
         // and a bell rings once the line shows what it rings for.
@@ -99,8 +106,12 @@ LineEditor::Step LineEditor::edit(std::string& line, net::socket_handle watched,
                 console_->finish(U"", false);
                 return Step::ended;
             case EditorConsole::Event::Kind::watched:
-                watched_ready = true;
-                return Step::ended;
+                if (watch.ended()) {
+                    watched_ended = true;
+                    return Step::ended;
+                }
+                watched = net::invalid_socket;  // bytes came: they wait for the next reply
+                break;
         }
     }
 }
@@ -309,6 +320,15 @@ void LineEditor::interrupted() {
     console_->finish(U"^C", true);
     line_.drop();
     begin_fresh_line();
+}
+
+// The prompt the reply began (its "O") is drawn whole.
+void LineEditor::begin(const std::u32string& row) {
+    const std::size_t before = fresh_prompt_.size() - std::min(row.size(), fresh_prompt_.size());
+    const bool part_of_fresh =
+        row.size() <= fresh_prompt_.size() && fresh_prompt_.compare(before, row.size(), row) == 0;
+    prompt_ = part_of_fresh ? fresh_prompt_ : row;
+    console_->begin_line(part_of_fresh ? cells_of(fresh_prompt_.substr(0, before)) : 0);
 }
 
 void LineEditor::begin_fresh_line() {

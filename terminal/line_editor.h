@@ -3,7 +3,6 @@
 // with the history, its search (Ctrl-R) and Tab's file names.
 #pragma once
 
-#include "net/socket_platform.h"
 #include "terminal/editor_console.h"
 #include "terminal/file_completion.h"
 #include "terminal/history_file.h"
@@ -12,12 +11,15 @@
 #include "terminal/line_reader.h"
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string_view>
 
 namespace terminal {
+
+class ReplyInterrupt;
 
 // What the conversation tells the line editor about its lines.
 struct LineSyntax {
@@ -36,24 +38,25 @@ struct LineSyntax {
 // the search, Ctrl-C or a resume.
 class LineEditor : public LineReader {
 public:
-    enum class Outcome { line, ended, watched };
-
     // `out`: the console's stream, where the prompt's first rows and the
     // history's warnings go.
+    // `interrupt`, where there is one: a Ctrl-C that it noted before a
+    // read had the keys drops the line that was to be typed.
     LineEditor(std::unique_ptr<EditorConsole> console, std::ostream& out, const LineSyntax& syntax,
-               const HistoryLocation& history);
+               const HistoryLocation& history, ReplyInterrupt* interrupt = nullptr);
 
     bool read_line(std::string_view prompt, std::string& line) override;
     // Reads a line as read_line() does, but returns `watched` as soon as
-    // that handle can be read: the line being typed is kept, its display
-    // left on a row above the cursor, and the next read goes on with it,
-    // drawn anew below whatever the caller has shown meanwhile.
-    Outcome read(std::string_view prompt, std::string& line, net::socket_handle watched);
+    // the watched connection has ended: the line being typed is kept, its
+    // display left as typed on the rows above the cursor, and a next read
+    // would go on with it, drawn anew below whatever the caller has shown
+    // meanwhile.
+    Outcome read(std::string_view prompt, std::string& line, const Watch& watch) override;
 
 private:
     enum class Step { editing, accepted, ended };
 
-    Step edit(std::string& line, net::socket_handle watched, bool& watched_ready);
+    Step edit(std::string& line, const Watch& watch, bool& watched_ended);
     Step on_key(const Key& key, std::string& line);
     Step on_action(const Action& action, const Key& key, std::string& line);
     Step accept(std::string& line);
@@ -68,6 +71,7 @@ private:
     bool ask_to_list(std::size_t count);
     void interrupted();
     void begin_fresh_line();
+    void begin(const std::u32string& row);
     void draw();
     void ring() { bell_ = true; }
     std::size_t cells_of(std::u32string_view text) const;
@@ -77,6 +81,7 @@ private:
     const LineSyntax syntax_;
     const std::u32string fresh_prompt_;
     HistoryFile history_file_;
+    ReplyInterrupt* const interrupt_;
     LineModel line_;
     std::u32string prompt_;
     TabPresses tab_;
@@ -89,19 +94,24 @@ private:
 // (standard input and output both a terminal): this platform's console
 // under the editor, or, at a terminal that says it draws nothing (TERM
 // dumb or unset), `plain` with the lines kept in the history. Null where
-// lines are to be read plainly.
+// lines are to be read plainly. `interrupt`: the session's Ctrl-C (see
+// LineEditor), made before, so that the editor's own handling comes first
+// where the platform asks handlers in turn.
 std::unique_ptr<LineReader> make_line_editor(std::ostream& console, const LineSyntax& syntax,
-                                             LineReader& plain);
+                                             LineReader& plain, ReplyInterrupt* interrupt);
 
 // This platform's console for the editor (editor_console_posix.cpp,
 // editor_console_windows.cpp); null where the terminal draws nothing.
 std::unique_ptr<EditorConsole> console_of_this_platform(std::ostream& console);
 
-// What an editor shows before it draws a prompt: the history's warning, if
-// one is due, and the prompt's rows before its last ("\nOk> " shows its
-// newline first), which the editor never draws again. Returns that last
-// row, or none when the console cannot be written (the input then ends).
+// What an editor shows before it draws a prompt: the prompt's rows before
+// its last ("\nOk> " shows its newline first), which the editor never
+// draws again, and the history's warning, if one is due, on a row of its
+// own (`row_open` tells whether the reply's text stands on the row). Returns
+// the row to draw: the prompt's last, or below a warning the whole `fresh`
+// prompt; none when the console cannot be written (the input then ends).
 std::optional<std::string_view> show_prompt_start(std::ostream& console, HistoryFile& history,
-                                                  std::string_view prompt);
+                                                  std::string_view prompt, std::string_view fresh,
+                                                  const std::function<bool()>& row_open);
 
 }  // namespace terminal

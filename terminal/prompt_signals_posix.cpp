@@ -1,5 +1,7 @@
 #include "terminal/prompt_signals_posix.h"
 
+#include "terminal/ending_signals_posix.h"
+
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -21,23 +23,10 @@ volatile std::sig_atomic_t interrupted = 0, stopped = 0, resumed = 0, resized = 
 volatile std::sig_atomic_t stopping = 0;
 
 // Told by wait(): noted, with a byte into the pipe that wait() watches, so
-// that none is missed between a look at the notes and the wait.
+// that none is missed between a look at the notes and the wait. Every
+// signal whose default ends the process, but Ctrl-C, which wait() tells, is
+// acted on at once, in the handler.
 const int told[] = {SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
-// Acted on at once, in the handler: every signal whose default ends the
-// process, but Ctrl-C, which wait() tells.
-const int ending[] = {
-    SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE,
-    SIGXCPU,   SIGXFSZ, SIGSYS,  SIGTRAP, SIGABRT, SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,
-#ifdef SIGPOLL
-    SIGPOLL,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-};
 
 struct sigaction previous[NSIG];
 
@@ -64,27 +53,20 @@ extern "C" void note(int signal) {
     WakePipe::wake(wake_up);
 }
 
-// A fault (a bad address, say) comes again once the handler returns, and
-// meets the disposition from before; a signal sent is sent again.
 extern "C" void give_back_then_end(int signal, siginfo_t* info, void*) {
     const int saved_errno = errno;
     if (user_mode_known)
         give_back_terminal(terminal, user_mode);
-    ::sigaction(signal, &previous[signal], nullptr);
-    if (info == nullptr || info->si_code <= 0)
-        ::raise(signal);  // taken once this handler returns
+    end_as_before(signal, info, previous[signal]);
     errno = saved_errno;
 }
 
 // No SA_RESTART: a wait must end.
 void handle(int signal, struct sigaction mine) {
-    ::sigaction(signal, nullptr, &previous[signal]);
-    if (!(previous[signal].sa_flags & SA_SIGINFO) && previous[signal].sa_handler == SIG_IGN)
-        return;
     sigemptyset(&mine.sa_mask);
     for (int blocked : told)
         sigaddset(&mine.sa_mask, blocked);
-    ::sigaction(signal, &mine, nullptr);
+    take_signal(signal, mine, previous[signal]);
 }
 
 void handle(int signal, void (*handler)(int)) {
@@ -93,22 +75,11 @@ void handle(int signal, void (*handler)(int)) {
     handle(signal, mine);
 }
 
-void handle(int signal, void (*handler)(int, siginfo_t*, void*)) {
+void end_giving_back(int signal) {
     struct sigaction mine {};
-    mine.sa_sigaction = handler;
+    mine.sa_sigaction = give_back_then_end;
     mine.sa_flags = SA_SIGINFO;
     handle(signal, mine);
-}
-
-// The real-time signals, whose number only the running system knows.
-template <typename Each>
-void for_each_real_time(Each each) {
-#ifdef SIGRTMIN
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
-        each(signal);
-#else
-    (void)each;
-#endif
 }
 
 void restore(int signal) {
@@ -125,7 +96,18 @@ bool take(volatile std::sig_atomic_t& noted) {
 
 void give_back_terminal(int fd, const termios& mode) {
     if (::tcgetpgrp(fd) == ::getpgrp())
-        ::tcsetattr(fd, TCSADRAIN, &mode);
+        set_mode_draining(fd, mode);
+}
+
+// A signal that comes as the output drains (Ctrl-C, a resize) cuts the
+// call short, the mode unchanged: it is made again.
+bool set_mode_draining(int fd, const termios& mode) {
+    for (;;) {
+        if (::tcsetattr(fd, TCSADRAIN, &mode) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
 }
 
 PromptSignals::PromptSignals(int fd, const termios* mode) : terminal_(fd) {
@@ -137,17 +119,13 @@ PromptSignals::PromptSignals(int fd, const termios* mode) : terminal_(fd) {
     wake_up = pipe_.write_end();
     for (int signal : told)
         handle(signal, note);
-    for (int signal : ending)
-        handle(signal, give_back_then_end);
-    for_each_real_time([](int signal) { handle(signal, give_back_then_end); });
+    for_each_ending_signal(end_giving_back);
 }
 
 PromptSignals::~PromptSignals() {
     for (int signal : told)
         restore(signal);
-    for (int signal : ending)
-        restore(signal);
-    for_each_real_time(restore);
+    for_each_ending_signal(restore);
     wake_up = -1;
 }
 

@@ -12,6 +12,11 @@ namespace terminal {
 // the program in the foreground now. Safe in a signal handler.
 void give_back_terminal(int fd, const termios& mode);
 
+// Sets `mode` on the terminal `fd` once its output has drained, without a
+// flush that would drop what was typed ahead, however often a signal cuts
+// the wait short. Safe in a signal handler.
+bool set_mode_draining(int fd, const termios& mode);
+
 // The signals that reach the client while a line is being edited at the
 // terminal, handled so that the terminal is never left in the editor's
 // mode and no process but the client is touched:

@@ -1,6 +1,5 @@
 #include "terminal/status_line.h"
 
-#include "os/console.h"
 #include "terminal/display_text.h"
 #include "terminal/encoding.h"
 #include "terminal/messages.h"
@@ -81,28 +80,49 @@ std::string fitted(const Status& status, std::size_t width) {
            status.figures;
 }
 
-StatusLine::Terminal StatusLine::Terminal::console() {
-    return {os::terminal_columns, os::console_in_foreground};
-}
-
 StatusLine::StatusLine(std::ostream& console, Terminal terminal, Clock::duration quiet,
                        Clock::time_point start)
     : console_(console), terminal_(std::move(terminal)), quiet_(quiet), start_(start) {}
 
 void StatusLine::update(const Text& text, Clock::time_point now) {
+    text_ = text;
+    if (was_taken_off())
+        drawn_cells_ = 0;
     if (now - start_ < quiet_ || (drawn_cells_ != 0 && now - drawn_at_ < between_draws) ||
         !terminal_.in_foreground())
         return;
-    const std::size_t width = row_width();
-    std::string shown = fitted(text(std::chrono::duration<double>(now - start_).count()), width);
-    const std::size_t shown_cells = cells(shown);
-    const std::size_t covered = std::min(drawn_cells_, width);
-    if (shown_cells < covered)
-        shown.append(covered - shown_cells, ' ');  // covers what stood before
-    console_ << '\r' << shown;
-    console_.flush();
+    // Told first: no key typed once the line shows is echoed onto it.
+    if (drawn_cells_ == 0 && terminal_.standing)
+        terminal_.standing(true);
+    draw(fitted(text(std::chrono::duration<double>(now - start_).count()), row_width()));
     drawn_at_ = now;
-    drawn_cells_ = std::max(shown_cells, covered);
+}
+
+void StatusLine::redraw_if_taken_off(Clock::time_point now) {
+    if (drawn_cells_ != 0 && was_taken_off()) {
+        drawn_cells_ = 0;
+        update(text_, now);
+    }
+}
+
+void StatusLine::draw(std::string shown) {
+    const std::size_t shown_cells = cells(shown);
+    if (terminal_.erases_below) {
+        console_ << "\r\x1b[J" << shown << '\r';
+        drawn_cells_ = shown_cells;
+    } else {
+        const std::size_t covered = std::min(drawn_cells_, row_width());
+        if (shown_cells < covered)
+            shown.append(covered - shown_cells, ' ');  // covers what stood before
+        console_ << '\r' << shown;
+        drawn_cells_ = std::max(shown_cells, covered);
+    }
+    console_.flush();
+    drawn_cells_ = std::max<std::size_t>(drawn_cells_, 1);
+}
+
+bool StatusLine::was_taken_off() {
+    return drawn_cells_ != 0 && terminal_.taken_off && terminal_.taken_off();
 }
 
 std::size_t StatusLine::row_width() const {
@@ -112,11 +132,20 @@ std::size_t StatusLine::row_width() const {
 
 // In the background the row is no longer the client's: it is left alone.
 void StatusLine::erase() {
-    if (drawn_cells_ != 0 && terminal_.in_foreground()) {
-        console_ << '\r' << std::string(std::min(drawn_cells_, row_width()), ' ') << '\r';
+    if (was_taken_off())
+        drawn_cells_ = 0;
+    if (drawn_cells_ == 0)
+        return;
+    if (terminal_.in_foreground()) {
+        if (terminal_.erases_below)
+            console_ << "\r\x1b[J";
+        else
+            console_ << '\r' << std::string(std::min(drawn_cells_, row_width()), ' ') << '\r';
         console_.flush();
     }
     drawn_cells_ = 0;
+    if (terminal_.standing)
+        terminal_.standing(false);
 }
 
 }  // namespace terminal

@@ -42,6 +42,18 @@ public:
     struct Terminal {
         std::function<int()> columns;
         std::function<bool()> in_foreground;
+        // Whether it takes VT sequences: the line then leaves the cursor at
+        // its start and is erased with all below it, so that the rows a
+        // terminal that rewraps at a resize (VTE, tmux) has made of it go
+        // too. Else (the Windows console) blanks are written over it.
+        bool erases_below = false;
+        // Told when the line comes to stand and when it goes (while it
+        // stands, the terminal echoes no key onto it); may be empty.
+        std::function<void(bool stands)> standing;
+        // Whether something else took the line off the screen since it was
+        // drawn (a signal, see status_line_posix.h): it is then drawn anew
+        // at once. May be empty.
+        std::function<bool()> taken_off;
         // The console's terminal (see os/console.h).
         static Terminal console();
     };
@@ -52,12 +64,18 @@ public:
     StatusLine(std::ostream& console, Terminal terminal, Clock::duration quiet,
                Clock::time_point start = Clock::now());
     void update(const Text& text, Clock::time_point now = Clock::now());
+    // Draws the line again, with the text it had, when something else took
+    // it off the screen since (a stop, and fg): it comes back at once.
+    void redraw_if_taken_off(Clock::time_point now = Clock::now());
     void erase();
 
 private:
     // One row only, one cell short of the edge: a line that wrapped could
     // not be taken back with "\r".
     std::size_t row_width() const;
+    // Whether it stood and was taken off the screen since.
+    bool was_taken_off();
+    void draw(std::string shown);
 
     std::ostream& console_;
     Terminal terminal_;
@@ -65,6 +83,7 @@ private:
     Clock::time_point start_;
     Clock::time_point drawn_at_;
     std::size_t drawn_cells_ = 0;  // the widest drawn since the last erase; 0: nothing stands
+    Text text_;                    // what was shown last
 };
 
 }  // namespace terminal

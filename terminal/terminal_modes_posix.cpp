@@ -36,7 +36,7 @@ bool TerminalModes::set_editor_mode() const {
     mode.c_cc[VSTATUS] = _POSIX_VDISABLE;
 #endif
     // Drained, not flushed: what was typed ahead is the line's.
-    return ::tcsetattr(terminal_, TCSADRAIN, &mode) == 0;
+    return set_mode_draining(terminal_, mode);
 }
 
 void TerminalModes::give_back() const {

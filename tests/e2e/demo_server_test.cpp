@@ -189,7 +189,7 @@ TEST(DemoServer, SpreadBulkReplyShowsTheStatusLineAtATerminal) {
     Terminal terminal(std::stoi(server.port()), launch);
     ASSERT_TRUE(terminal.wait_for("Ok> ")) << terminal.screen();
     terminal.type("bulk 2 2 > big.txt\r");
-    ASSERT_TRUE(terminal.wait_for("\rbig.txt: ")) << terminal.screen();
+    ASSERT_TRUE(terminal.wait_for("\r\x1b[Jbig.txt: ")) << terminal.screen();
     ASSERT_TRUE(terminal.wait_for("Ok> ")) << terminal.screen();
     terminal.type("terminate\r");
     EXPECT_EQ(terminal.wait_exit(), 0) << terminal.screen();

@@ -177,7 +177,10 @@ TEST_F(AtThePrompt, CtrlCOnAWrappedLinePutsTheNewPromptBelowTheWholeLine) {
                              line.substr(56)))
         << terminal_->shown();
     terminal_->type(ctrl_a);
-    ASSERT_TRUE(terminal_->wait_until_read());
+    // The cursor's move shown first: the terminal throws away what is still
+    // to be shown when Ctrl-C makes its signal.
+    while (terminal_->model().cursor_column() != 4)
+        ASSERT_TRUE(terminal_->wait_for_more()) << terminal_->shown();
     terminal_->type(ctrl_c);
     EXPECT_TRUE(wait_for_row(line.substr(56) + "^C\nOk>")) << terminal_->shown();
     terminal_->type("next" + enter);

@@ -3,6 +3,7 @@
 // ends the client as it always has.
 #include "support/client_process.h"
 #include "support/conversation.h"
+#include "support/file_text.h"
 #include "support/sanitized.h"
 #include "support/terminal.h"
 #include "support/terminal_session.h"
@@ -150,22 +151,24 @@ TEST_F(CtrlCDuringAReply, TheStatusLinesFitTheTerminalAndLeaveNoTrace) {
     terminal_->type("read > " + name + enter);
     EXPECT_EQ(server_->read_exact(4), "read");
     server_->send_rows(8, 1024);
-    ASSERT_TRUE(terminal_->wait_for("\r" + name + ": ")) << terminal_->screen();
+    ASSERT_TRUE(terminal_->wait_for("\r\x1b[J" + name + ": ")) << terminal_->screen();
     terminal_->resize(30, 30);
     const std::size_t resized_at = terminal_->screen().size();
     server_->send_rows(4, 1024, Millis(250));
     terminal_->type(ctrl_c);
     // Too narrow for a name beside the figures: the figures alone.
-    ASSERT_TRUE(terminal_->wait_for("\r0 B (Ctrl-C again quits)")) << terminal_->screen();
+    ASSERT_TRUE(terminal_->wait_for("\r\x1b[J0 B (Ctrl-C again quits)")) << terminal_->screen();
     server_->send("skipped\nOk");
     ASSERT_TRUE(terminal_->wait_for("(8 B)\r\nOk> ")) << terminal_->screen();
     finish();
     // Each draw after the resize: one row of 29 cells at most, the figures whole.
     const std::string after = terminal_->screen().substr(resized_at);
     std::size_t draws = 0;
-    for (std::size_t at = after.find("\ra-r"); at != std::string::npos;
-         at = after.find("\ra-r", at + 1), ++draws) {
-        std::string drawn = after.substr(at + 1, after.find('\r', at + 1) - at - 1);
+    const std::string draw = "\r\x1b[Ja-r";
+    for (std::size_t at = after.find(draw); at != std::string::npos;
+         at = after.find(draw, at + 1), ++draws) {
+        const std::size_t from = at + draw.size() - 3;
+        std::string drawn = after.substr(from, after.find('\r', from) - from);
         drawn = drawn.substr(0, drawn.find("^C"));  // the terminal's echo of the Ctrl-C
         EXPECT_LE(drawn.find_last_not_of(' ') + 1, 29u) << drawn;
         EXPECT_NE(drawn.find(" KiB, "), std::string::npos) << drawn;
@@ -176,6 +179,53 @@ TEST_F(CtrlCDuringAReply, TheStatusLinesFitTheTerminalAndLeaveNoTrace) {
     for (const std::string& row : rows)
         EXPECT_EQ(row.find("KiB/s"), std::string::npos) << "left on screen: " << row;
     EXPECT_EQ(dir.read(name).size(), 8u * 1024u + 4u * 1024u);
+}
+
+// Keys typed while the rest is skipped are not echoed onto its status
+// line; they wait, in their order, for the next prompt.
+TEST_F(CtrlCDuringAReply, KeysTypedMeanwhileAreNotEchoedAndReachTheNextPrompt) {
+    start();
+    interrupt_after("read", "read", "part\n", "part\r\n");
+    terminal_->type("4");
+    terminal_->type("2");
+    ASSERT_TRUE(terminal_->wait_until_read()) << terminal_->screen();
+    server_->send("rest\nOk");
+    ASSERT_TRUE(terminal_->wait_for("The rest of the reply was skipped (5 B)"))
+        << terminal_->screen();
+    ASSERT_TRUE(terminal_->wait_for("Ok> 42")) << terminal_->screen();
+    command("!" + enter, "42!");
+    finish();
+    const std::vector<std::string> rows = terminal_->shown_rows();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "The rest of the reply was skipped (5 B)"),
+              rows.end())
+        << terminal_->shown();
+}
+
+// A terminal that rewraps its rows at a resize (VTE, tmux) makes several
+// of a status line drawn before the window narrowed: none of them is
+// left once the reply has ended.
+TEST_F(CtrlCDuringAReply, AStatusLineRewrappedByANarrowerWindowLeavesNoRow) {
+    TempDir dir;
+    TerminalLaunch launch;
+    launch.directory = dir.path();
+    start(launch);
+    const std::string name(70, 'n');
+    terminal_->type("read > " + name + enter);
+    EXPECT_EQ(server_->read_exact(4), "read");
+    server_->send_rows(8, 1024);
+    ASSERT_TRUE(terminal_->wait_until_shown(name + ": ")) << terminal_->shown();
+    terminal_->resize(30, 40, true);
+    server_->send_rows(3, 1024);
+    server_->send("Ok");
+    ASSERT_TRUE(terminal_->wait_for_editor());
+    // The line typed, as the narrower window shows it, and the prompt
+    // where the status line stood.
+    const std::string typed = "Ok> read > " + name;
+    const std::string rows =
+        typed.substr(0, 40) + "\n" + typed.substr(40, 40) + "\n" + typed.substr(80) + "\n";
+    EXPECT_TRUE(terminal_->wait_until_shown(rows + "Ok>\n")) << terminal_->shown();
+    EXPECT_TRUE(ends_with(terminal_->shown(), rows + "Ok>\n")) << terminal_->shown();
+    finish();
 }
 
 // The rest is read with the relay's state as it stood at the Ctrl-C: an
@@ -226,6 +276,62 @@ TEST_F(CtrlCDuringAReply, ASecondOneEndsTheClientByTheSignal) {
     EXPECT_EQ(terminal_->wait_exit(), 128 + SIGINT) << terminal_->screen();
     EXPECT_TRUE(terminal_->mode().c_lflag & ICANON);
     EXPECT_TRUE(terminal_->mode().c_lflag & ECHO);
+}
+
+// Lines pasted and answered at once while Ctrl-C comes again and again:
+// each one lands while a line is edited (it drops that line), while a
+// reply is awaited (it skips that reply) or between the two, and there too
+// it must not end the client. With noflsh the terminal keeps what was
+// pasted at each Ctrl-C, so that the lines go on coming.
+TEST(CtrlCBetweenTwoCommands, NeverEndsTheClient) {
+    if (const char* why = no_line_editing_here())
+        GTEST_SKIP() << why;
+    Listener listener;
+    TerminalLaunch launch;
+    launch.environment = {"CONSOLE_CLIENT_HISTORY="};
+    launch.command = sh_around_the_client("stty noflsh && exec \"$@\"", listener.port());
+    Terminal terminal(listener.port(), launch);
+    Connection server = listener.accept();
+    ASSERT_TRUE(server.valid());
+    ASSERT_TRUE(terminal.wait_for_editor());
+    std::thread answering([&server] {
+        while (server.read_exact(1) == "x")
+            server.send("Ok");
+    });
+    const auto prompts = [&terminal] {
+        const std::string& screen = terminal.screen();
+        std::size_t count = 0;
+        for (std::size_t at = screen.find("Ok> "); at != std::string::npos;
+             at = screen.find("Ok> ", at + 1))
+            ++count;
+        return count;
+    };
+    // The editor has the terminal again, and has read all that was typed:
+    // no reply is being skipped.
+    const auto settled = [&terminal, &prompts](std::size_t before) {
+        return prompts() > before && terminal.wait_for_editor() && terminal.wait_until_read() &&
+               !(terminal.mode().c_lflag & ICANON);
+    };
+    // Each Ctrl-C a little later after its line than the one before, and
+    // the next line once the editor has the terminal again: a second Ctrl-C
+    // while the same reply is skipped would end the client, as it is to.
+    bool going = true;
+    for (int line = 0; line < 300 && going; ++line) {
+        const std::size_t before = prompts();
+        terminal.type("x" + enter);
+        const auto then =
+            std::chrono::steady_clock::now() + std::chrono::microseconds(line * 7 % 400);
+        while (std::chrono::steady_clock::now() < then) {
+        }
+        terminal.type(ctrl_c);
+        while (going && !settled(before))
+            going = terminal.wait_for_more();
+    }
+    EXPECT_TRUE(going) << "no prompt came again: " << terminal.screen();
+    EXPECT_TRUE(terminal.wait_until_read()) << terminal.screen();
+    terminal.type(ctrl_u + ctrl_d);
+    EXPECT_EQ(terminal.wait_exit(), 0) << terminal.screen();
+    answering.join();
 }
 
 // From a script nothing changes: SIGINT during a reply ends the client.

@@ -364,6 +364,95 @@ const EndDuringAReply ending_rows[] = {
 INSTANTIATE_TEST_SUITE_P(Dash, EndingDuringAReply, ::testing::ValuesIn(ending_rows),
                          row_name<EndDuringAReply>);
 
+// Whether a row of the screen still shows a status line.
+bool a_status_line_shows(const Terminal& terminal) {
+    for (const std::string& row : terminal.shown_rows())
+        if (row.find("KiB/s") != std::string::npos || row.find("Ctrl-C again") != std::string::npos)
+            return true;
+    return false;
+}
+
+// A signal that ends the client while a status line stands takes it off
+// the screen first: what the shell writes next stands where it stood, and
+// the terminal echoes again.
+struct StatusLineEnd {
+    const char* label;
+    int signal;
+    bool skipping;  // the line of a reply skipped, else the file's
+};
+
+void PrintTo(const StatusLineEnd& row, std::ostream* out) {
+    *out << row.label;
+}
+
+class ASignalWhileAStatusLineStands : public WithAShellAround,
+                                      public ::testing::WithParamInterface<StatusLineEnd> {};
+
+TEST_P(ASignalWhileAStatusLineStands, TakesItOffTheScreen) {
+    const StatusLineEnd& row = GetParam();
+    TempDir dir;  // for a core dump, were one made
+    TerminalLaunch launch = interactive_shell("dash");
+    launch.directory = dir.path();
+    start_in(launch, "ulimit -c 0; " + client_line(listener_.port()) + "; echo \"status $?\"");
+    terminal_->type(row.skipping ? "read" + enter : "read > out.txt" + enter);
+    EXPECT_EQ(server_->read_exact(4), "read");
+    if (row.skipping) {
+        server_->send("part\n");
+        ASSERT_TRUE(terminal_->wait_for("part\r\n")) << terminal_->screen();
+        terminal_->type(ctrl_c);
+        ASSERT_TRUE(terminal_->wait_for("Ctrl-C again quits")) << terminal_->screen();
+    } else {
+        server_->send_rows(8, 1024);
+        ASSERT_TRUE(terminal_->wait_until_shown("KiB/s")) << terminal_->shown();
+    }
+    ::kill(client_in(terminal_->pid()), row.signal);
+    ASSERT_TRUE(terminal_->wait_for("status " + std::to_string(128 + row.signal)))
+        << terminal_->screen();
+    EXPECT_FALSE(a_status_line_shows(*terminal_)) << terminal_->shown();
+    EXPECT_TRUE(terminal_->mode().c_lflag & ECHO);
+    terminal_->type("exit 0" + enter);
+    EXPECT_EQ(terminal_->wait_exit(), 0);
+}
+
+const StatusLineEnd status_line_ends[] = {
+    {"SIGTERM into a file", SIGTERM, false},
+    {"SIGHUP into a file", SIGHUP, false},
+    {"SIGQUIT into a file", SIGQUIT, false},
+    {"SIGTERM while the rest is skipped", SIGTERM, true},
+};
+INSTANTIATE_TEST_SUITE_P(Dash, ASignalWhileAStatusLineStands, ::testing::ValuesIn(status_line_ends),
+                         row_name<StatusLineEnd>);
+
+// Ctrl-Z during a reply into a file: the status line goes before the
+// shell says the client stopped, and comes back once fg has it go on.
+TEST_F(WithAShellAround, CtrlZTakesTheStatusLineOffAndFgBringsItBack) {
+    if (valgrind_client())
+        GTEST_SKIP() << "Valgrind does not stop a process at the SIGTSTP it raises itself";
+    TempDir dir;
+    TerminalLaunch launch = interactive_shell();
+    launch.directory = dir.path();
+    start_in(launch, client_line(listener_.port()));
+    terminal_->type("read > out.txt" + enter);
+    EXPECT_EQ(server_->read_exact(4), "read");
+    server_->send_rows(8, 1024);
+    ASSERT_TRUE(terminal_->wait_until_shown("out.txt: ")) << terminal_->shown();
+    terminal_->type(ctrl_z);
+    ASSERT_TRUE(terminal_->wait_for("Stopped")) << terminal_->screen();
+    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    EXPECT_FALSE(a_status_line_shows(*terminal_)) << terminal_->shown();
+    terminal_->type("fg" + enter);
+    EXPECT_TRUE(terminal_->wait_until_shown("out.txt: 8.0 KiB")) << terminal_->shown();
+    server_->send("Ok");
+    ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
+    ASSERT_TRUE(terminal_->wait_for_editor());
+    EXPECT_FALSE(a_status_line_shows(*terminal_)) << terminal_->shown();
+    terminal_->type(ctrl_d);
+    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    terminal_->type("exit" + enter);
+    EXPECT_EQ(terminal_->wait_exit(), 0);
+    EXPECT_EQ(dir.read("out.txt").size(), 8u * 1024u);
+}
+
 // The line is drawn again once, on resuming from a stop, in the
 // foreground: not when the client goes on in the background, nor for a
 // SIGCONT to a client that never stopped.
@@ -457,7 +546,7 @@ TEST_F(WithAShellAround, TheStatusLineIsNotDrawnInTheBackground) {
     terminal_->type("read > out.txt" + enter);
     EXPECT_EQ(server_->read_exact(4), "read");
     server_->send_rows(8, 1024);
-    ASSERT_TRUE(terminal_->wait_for("\rout.txt: ")) << terminal_->screen();
+    ASSERT_TRUE(terminal_->wait_for("\r\x1b[Jout.txt: ")) << terminal_->screen();
     terminal_->type(ctrl_z);
     ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
     terminal_->type("bg" + enter);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -372,6 +375,29 @@ TEST_F(AtTheTerminal, AnEmptyHistorySettingKeepsNoFile) {
     EXPECT_FALSE(dir.exists(".local"));
 }
 
+// The history's warning starts on a row of its own, below the text a reply
+// left on its row, and the prompt stands whole below it: at the editor, and
+// where the terminal's own line mode reads the line.
+TEST_F(AtTheTerminal, TheHistorysWarningStandsOnARowOfItsOwn) {
+    for (const char* term : {"TERM=xterm", "TERM=dumb"}) {
+        SCOPED_TRACE(term);
+        TempDir dir;
+        const std::string path = dir.path() + "/history";
+        TerminalLaunch launch;
+        launch.environment = {term, "CONSOLE_CLIENT_HISTORY=" + path};
+        // No byte of the history can be written.
+        launch.command = sh_around_the_client("ulimit -f 0 && exec \"$@\"", listener_.port());
+        start(launch);
+        terminal_->type("read" + enter);
+        EXPECT_EQ(server_->read_exact(4), "read");
+        server_->send("abcOk");
+        const std::string shown = "Ok> read\nabc\nCould not write history file \"" + path +
+                                  "\": " + std::strerror(EFBIG) + "\nOk>\n";
+        EXPECT_TRUE(terminal_->wait_until_shown(shown)) << terminal_->shown();
+        finish();
+    }
+}
+
 // A reply into a file that runs for more than a second shows its progress
 // on the terminal, and the screen ends as it would without it.
 TEST_F(AtTheTerminal, LongReplyIntoAFileShowsItsProgressThenLeavesNoTrace) {
@@ -385,7 +411,8 @@ TEST_F(AtTheTerminal, LongReplyIntoAFileShowsItsProgressThenLeavesNoTrace) {
     server_->send("Ok");
     ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
     finish();
-    EXPECT_NE(terminal_->screen().find("\rout.txt: "), std::string::npos) << terminal_->screen();
+    EXPECT_NE(terminal_->screen().find("\r\x1b[Jout.txt: "), std::string::npos)
+        << terminal_->screen();
     const std::vector<std::string> rows = rendered(terminal_->screen());
     ASSERT_GE(rows.size(), 3u);
     EXPECT_EQ(rows[rows.size() - 3], "Ok> read > out.txt") << terminal_->screen();

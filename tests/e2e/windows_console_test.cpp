@@ -162,6 +162,62 @@ TEST_F(AtTheConsole, CtrlCAtThePromptDropsTheLineAndTheRunGoesOn) {
     finish();
 }
 
+// Many lines pasted, each answered at once, while Ctrl-C comes every
+// tenth of a second: one that lands while a line is edited drops it, one
+// while a reply is awaited skips it, and one between the two must not end
+// the session either.
+TEST_F(AtTheConsole, CtrlCBetweenTwoCommandsNeverEndsTheSession) {
+    TempDir dir;
+    TerminalLaunch launch;
+    launch.directory = dir.path();
+    start(launch);
+    std::thread answering([this] {
+        while (server_->read_exact(1) == "x") {
+            std::this_thread::sleep_for(Millis(10));
+            server_->send("a reply of a few words\nand a second row\nOk");
+        }
+    });
+    for (int line = 0; line < 100; ++line) {
+        terminal_->type("x > out.txt" + enter);
+        std::this_thread::sleep_for(std::chrono::microseconds(line * 130 % 3000));
+        terminal_->type(ctrl_c);
+        std::this_thread::sleep_for(Millis(30));
+    }
+    std::this_thread::sleep_for(Millis(500));
+    EXPECT_TRUE(terminal_->wait_until_read()) << terminal_->shown();
+    terminal_->type(ctrl_u + ctrl_d);
+    EXPECT_EQ(terminal_->wait_exit(), 0) << terminal_->shown();
+    answering.join();
+}
+
+// A server that closes the connection while the user sits at the prompt
+// is told at once, in the lines of a connection lost during a command
+// (select watches it beside the console's keys), and the line typed stays.
+TEST_F(AtTheConsole, AServerGoneAtThePromptIsToldAtOnce) {
+    start();
+    terminal_->type("half typed");
+    ASSERT_TRUE(terminal_->wait_until_shown("Ok> half typed")) << terminal_->shown();
+    server_->close();
+    EXPECT_EQ(terminal_->wait_exit(), 1) << terminal_->shown();
+    EXPECT_NE(
+        terminal_->shown().find("Ok> half typed\nException!\nException was caught:Could not "
+                                "read from socket.\nconsole-client: the server at "
+                                "127.0.0.1:" +
+                                std::to_string(listener_.port()) + " closed the connection\n"),
+        std::string::npos)
+        << terminal_->shown();
+}
+
+// Bytes that come at the prompt are the next reply's start.
+TEST_F(AtTheConsole, BytesThatComeAtThePromptWaitForTheNextReply) {
+    start();
+    server_->send("early ");
+    std::this_thread::sleep_for(Millis(300));  // watched once, then no more
+    command("next" + enter, "next");
+    EXPECT_TRUE(terminal_->wait_until_shown("Ok> next\nearly Ok>")) << terminal_->shown();
+    finish();
+}
+
 // Lines typed ahead (or pasted) in one go are each sent in turn.
 TEST_F(AtTheConsole, LinesTypedAheadAreTheNextLines) {
     start();

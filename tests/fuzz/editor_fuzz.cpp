@@ -108,6 +108,7 @@ public:
         start_ = 0;
         line_.begin(0, false);
     }
+    bool row_open() override { return open_row_ > 0; }
     std::size_t start_column() override { return start_; }
     std::size_t columns() override { return width_; }
     std::size_t rows() override { return screen_rows; }

@@ -61,9 +61,75 @@ std::size_t sequence_end(const std::string& text, std::size_t at) {
 }  // namespace
 
 Screen::Screen(int rows, int columns)
-    : height_(rows), width_(columns), cells_(rows, std::vector<std::string>(columns, " ")) {}
+    : height_(rows),
+      width_(columns),
+      cells_(rows, std::vector<std::string>(columns, " ")),
+      wrapped_(rows, false) {}
 
-void Screen::resize(int rows, int columns) {
+// The lines, each its rows joined, laid out in `columns` cells a row; the
+// blank rows below the cursor go, the others stay, and the rows that no
+// longer fit above the cursor go off the top.
+void Screen::rewrap(int columns) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<bool> wrapped;
+    int cursor_row = 0, cursor_column = 0;
+    for (int first = 0; first < static_cast<int>(cells_.size());) {
+        std::vector<std::string> line;
+        int last = first, cursor = -1;
+        for (;; ++last) {
+            if (last == row_)
+                cursor = static_cast<int>(line.size()) + column_;
+            line.insert(line.end(), cells_[last].begin(), cells_[last].end());
+            if (!wrapped_[last] || last + 1 == static_cast<int>(cells_.size()))
+                break;
+        }
+        std::size_t length = line.size();
+        while (length > 0 && line[length - 1] == " ")
+            --length;
+        length = std::max(length, static_cast<std::size_t>(std::max(cursor, 0)));
+        if (cursor < 0 && length == 0 && first > row_)
+            break;  // the blank rows below the cursor
+        for (std::size_t at = 0; at < length || at == 0; at += static_cast<std::size_t>(columns)) {
+            std::vector<std::string> row(line.begin() + std::min(at, length),
+                                         line.begin() + std::min(at + columns, length));
+            row.resize(static_cast<std::size_t>(columns), " ");
+            rows.push_back(row);
+            wrapped.push_back(at + columns < length);
+        }
+        if (cursor >= 0) {
+            const int line_rows = std::max(1, static_cast<int>((length + columns - 1) / columns));
+            const int at_row = cursor / columns;
+            cursor_row =
+                static_cast<int>(rows.size()) - line_rows + std::min(at_row, line_rows - 1);
+            cursor_column = at_row < line_rows ? cursor % columns : columns - 1;
+        }
+        first = last + 1;
+    }
+    cells_ = rows;
+    wrapped_ = wrapped;
+    row_ = cursor_row;
+    column_ = cursor_column;
+    width_ = columns;
+}
+
+void Screen::resize(int rows, int columns, bool rewrap) {
+    if (rewrap) {
+        this->rewrap(columns);
+        while (static_cast<int>(cells_.size()) < rows) {
+            cells_.emplace_back(columns, " ");
+            wrapped_.push_back(false);
+        }
+        const int over = static_cast<int>(cells_.size()) - rows;
+        const int from_top = std::max(0, std::min(over, row_));
+        cells_.erase(cells_.begin(), cells_.begin() + from_top);
+        wrapped_.erase(wrapped_.begin(), wrapped_.begin() + from_top);
+        row_ -= from_top;
+        cells_.resize(rows, std::vector<std::string>(columns, " "));
+        wrapped_.resize(rows, false);
+        wrap_pending_ = false;
+        height_ = rows;
+        return;
+    }
     for (auto& row : cells_) {
         row.resize(columns, " ");
         if (!row.empty() && cells_of(row.back()) == 2)
@@ -75,6 +141,7 @@ void Screen::resize(int rows, int columns) {
     const int from_top = std::min(dropped, std::max(0, row_ - (rows - 1)));
     cells_.erase(cells_.begin(), cells_.begin() + from_top);
     cells_.resize(rows);
+    wrapped_.assign(rows, false);
     row_ = std::min(row_ - from_top, rows - 1);
     column_ = std::min(column_, columns - 1);
     wrap_pending_ = false;
@@ -89,6 +156,8 @@ void Screen::line_feed() {
     }
     cells_.erase(cells_.begin());
     cells_.emplace_back(width_, " ");
+    wrapped_.erase(wrapped_.begin());
+    wrapped_.push_back(false);
     ++scrolled_;
 }
 
@@ -103,6 +172,7 @@ void Screen::put(const std::string& character, int cells) {
         return;
     }
     if (wrap_pending_ || (cells == 2 && column_ + 2 > width_)) {
+        wrapped_[row_] = true;
         column_ = 0;
         line_feed();
         wrap_pending_ = false;

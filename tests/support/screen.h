@@ -5,7 +5,8 @@
 // with its cells: a wide character takes two (one that does not fit the
 // last column goes to the next row), a combining mark none, a tab moves to
 // the next stop of eight, and a row filled to the edge wraps only when the
-// next character comes. A resize keeps the rows as they are (no rewrap).
+// next character comes. A resize keeps the rows as they are (no rewrap),
+// as xterm's does, unless it is asked to rewrap them as VTE and tmux do.
 #pragma once
 
 #include <string>
@@ -22,7 +23,10 @@ public:
     // cursor and erase (others are passed over). A sequence or character
     // cut short at the end is kept for the next write.
     void write(const std::string& written);
-    void resize(int rows, int columns);
+    // With `rewrap`, each line that the terminal wrapped (its rows filled
+    // to the edge and written on) and each row, is laid out again in the
+    // new width, the cursor kept on the character it stood on.
+    void resize(int rows, int columns, bool rewrap = false);
 
     // The rows from the first to the last that is not blank, one a line.
     std::string text() const;
@@ -47,11 +51,13 @@ private:
     void control_sequence(const std::string& parameters, char final);
     void erase_in_line(int mode);
     void erase_in_display(int mode);
+    void rewrap(int columns);
 
     int height_;
     int width_;
     std::vector<std::vector<std::string>>
-        cells_;  // each cell a character's bytes; "" the second half of a wide one
+        cells_;                  // each cell a character's bytes; "" the second half of a wide one
+    std::vector<bool> wrapped_;  // each row's line goes on in the row below
     int row_ = 0;
     int column_ = 0;
     bool wrap_pending_ = false;  // the last column was written: the next character wraps

@@ -87,11 +87,11 @@ void Terminal::type(const std::string& keys) {
     (void)!::write(master_, keys.data(), keys.size());
 }
 
-void Terminal::resize(int rows, int columns) {
+void Terminal::resize(int rows, int columns, bool rewrap) {
     // What was drawn for the size before is taken first.
     for (pollfd ready{master_, POLLIN, 0}; ::poll(&ready, 1, 20) > 0 && read_screen();) {
     }
-    model_.resize(rows, columns);
+    model_.resize(rows, columns, rewrap);
     winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
     ::ioctl(master_, TIOCSWINSZ, &size);
 }
@@ -197,8 +197,16 @@ std::vector<std::string> rendered(const std::string& written) {
     for (std::size_t i = 0; i < written.size(); ++i) {
         const char c = written[i];
         if (c == '\x1b' && i + 1 < written.size() && written[i + 1] == '[') {
+            const std::size_t from = i + 2;
             for (i += 2; i < written.size() && !(written[i] >= 0x40 && written[i] <= 0x7e); ++i) {
             }
+            // Erased from the cursor on: to the row's end (K) or the screen's (J).
+            const bool erases =
+                i < written.size() && i == from && (written[i] == 'K' || written[i] == 'J');
+            if (erases && rows[row].size() > column)
+                rows[row].resize(column);
+            if (erases && written[i] == 'J')
+                rows.resize(row + 1);
         } else if (c == '\r') {
             column = 0;
         } else if (c == '\n') {

@@ -43,8 +43,9 @@ public:
 
     void type(const std::string& keys);
     // Gives the terminal a new size, as a window resized does (its screen
-    // keeps its rows as they stand, as xterm's does).
-    void resize(int rows, int columns);
+    // keeps its rows as they stand, as xterm's does, or with `rewrap` lays
+    // its lines out again, as VTE's and tmux's do).
+    void resize(int rows, int columns, bool rewrap = false);
     // The terminal's mode as the program at it has set it.
     termios mode() const;
     // Waits until a line editor has the terminal (its own line mode is
@@ -93,8 +94,9 @@ private:
 std::vector<std::string> sh_around_the_client(const std::string& script, int port);
 
 // What a terminal shows for `written`: its rows, each without trailing
-// blanks, after carriage returns, newlines and backspaces have done their
-// work (other control sequences are passed over).
+// blanks, after carriage returns, newlines, backspaces and the erasing from
+// the cursor to the row's or the screen's end have done their work (other
+// control sequences are passed over).
 std::vector<std::string> rendered(const std::string& written);
 
 }  // namespace testing_support

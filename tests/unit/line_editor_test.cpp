@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <ostream>
@@ -28,6 +29,7 @@ using terminal::Platform;
 using Name = Key::Name;
 using Event = EditorConsole::Event;
 using Kind = Event::Kind;
+using Outcome = LineEditor::Outcome;
 
 // Text as UTF-8, a byte that is no character kept as itself: what a
 // terminal in a UTF-8 locale has.
@@ -66,6 +68,7 @@ std::string to_utf8(std::u32string_view text) {
 struct Seen {
     std::vector<std::string> calls;  // "draw", "finish ^C", "row", "line 1", "bell", "clear"...
     std::vector<Frame> frames;
+    std::vector<net::socket_handle> watched;  // what each wait for an event watched
     std::string written;
     int bells = 0;
 };
@@ -91,6 +94,7 @@ public:
         seen_.calls.push_back("row");
         start_ = 0;
     }
+    bool row_open() override { return cursor_column > 0; }
     std::size_t start_column() override { return start_; }
     std::size_t columns() override { return width; }
     std::size_t rows() override { return height; }
@@ -111,7 +115,8 @@ public:
         seen_.calls.push_back("clear");
         start_ = 0;
     }
-    Event next(net::socket_handle) override {
+    Event next(net::socket_handle watched) override {
+        seen_.watched.push_back(watched);
         if (events_.empty())
             return {Kind::ended, {}};
         const Event event = events_.front();
@@ -184,14 +189,15 @@ public:
     const Seen& seen() const { return seen_; }
     // Types `keys`, and reads with `prompt`: the line sent, or none.
     std::optional<std::string> read(const std::vector<Typed>& keys,
-                                    std::string_view prompt = "Ok> ") {
+                                    std::string_view prompt = "Ok> ",
+                                    const LineEditor::Watch& watch = {}) {
         for (const Typed& typed : keys)
             events_.insert(events_.end(), typed.events.begin(), typed.events.end());
         std::string line;
-        last_ = editor_->read(prompt, line, net::invalid_socket);
-        return last_ == LineEditor::Outcome::line ? std::optional<std::string>(line) : std::nullopt;
+        last_ = editor_->read(prompt, line, watch);
+        return last_ == Outcome::line ? std::optional<std::string>(line) : std::nullopt;
     }
-    LineEditor::Outcome last() const { return last_; }
+    Outcome last() const { return last_; }
     // The rows of the last frame drawn.
     std::vector<std::string> shown() const {
         std::vector<std::string> rows;
@@ -208,7 +214,7 @@ private:
     std::ostringstream out_;
     FakeConsole* console_ = nullptr;
     std::unique_ptr<LineEditor> editor_;
-    LineEditor::Outcome last_ = LineEditor::Outcome::ended;
+    Outcome last_ = Outcome::ended;
 };
 
 struct Case {
@@ -373,14 +379,32 @@ TEST(LineEditor, CtrlLClearsTheScreenAndDrawsTheLineAtItsTop) {
     EXPECT_EQ(editor.seen().frames.back().start, 0u);
 }
 
-// What the caller watches wakes the read: the line typed is kept, and the
-// next read goes on with it.
-TEST(LineEditor, TheWatchedHandleWakesTheReadAndTheLineIsKept) {
+// The connection watched: found ended, it ends the read, the line typed
+// is left as typed above the cursor, and a next read would go on with it.
+TEST(LineEditor, AWatchedConnectionThatEndedEndsTheReadAndTheLineIsKept) {
     Editor editor(Platform::posix);
-    EXPECT_EQ(editor.read({"abc", Kind::watched}), std::nullopt);
-    EXPECT_EQ(editor.last(), LineEditor::Outcome::watched);
+    int asked = 0;
+    const LineEditor::Watch watch{7, [&] { return ++asked > 0; }};
+    EXPECT_EQ(editor.read({"abc", ctrl_r, "b", Kind::watched}, "Ok> ", watch), std::nullopt);
+    EXPECT_EQ(editor.last(), Outcome::watched);
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(editor.seen().calls.back(), "finish  below");
+    EXPECT_EQ(editor.shown(), std::vector<std::string>{"Ok> abc"}) << "the search's row is gone";
     EXPECT_EQ(editor.read({"d", enter}), "abcd");
+}
+
+// Bytes that came are no end: the read goes on, and the connection is
+// watched no more for this line, so that bytes waiting never wake it again.
+TEST(LineEditor, BytesOnTheWatchedConnectionLeaveTheLineBeingTyped) {
+    Editor editor(Platform::windows);
+    int asked = 0;
+    const LineEditor::Watch watch{7, [&] { return ++asked > 1; }};
+    EXPECT_EQ(editor.read({"ab", Kind::watched, "c", enter}, "Ok> ", watch), "abc");
+    EXPECT_EQ(asked, 1);
+    const std::vector<net::socket_handle> watched = editor.seen().watched;
+    ASSERT_EQ(watched.size(), 5u);
+    EXPECT_EQ(std::count(watched.begin(), watched.begin() + 3, 7), 3) << "until the bytes came";
+    EXPECT_EQ(std::count(watched.begin() + 3, watched.end(), net::invalid_socket), 2);
 }
 
 TEST(LineEditor, AResizeAndAResumeDrawTheLineAnew) {

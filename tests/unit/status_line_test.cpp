@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -59,12 +60,18 @@ TEST_P(StatusFitted, IntoTheRow) {
 INSTANTIATE_TEST_SUITE_P(StatusLine, StatusFitted, ::testing::ValuesIn(fit_cases),
                          testing_support::row_name<FitCase>);
 
-// A terminal whose width and place the test sets.
+// A terminal whose width and place the test sets: by default one written
+// over with blanks, as the Windows console is.
 struct FakeTerminal {
     int columns = 80;
     bool foreground = true;
+    bool erases_below = false;
+    std::string told;  // "+" when the line came to stand, "-" when it went
+    bool taken_off = false;
     StatusLine::Terminal terminal() {
-        return {[this] { return columns; }, [this] { return foreground; }};
+        return {[this] { return columns; }, [this] { return foreground; }, erases_below,
+                [this](bool stands) { told += stands ? '+' : '-'; },
+                [this] { return std::exchange(taken_off, false); }};
     }
 };
 
@@ -131,6 +138,52 @@ TEST(StatusLine, DrawsNothingInTheBackground) {
     at.foreground = true;
     line.update(file(3), start + milliseconds(1000));
     EXPECT_EQ(console.str(), drawn + "\rf: 3 B, 3 B/s") << "drawn again in the foreground";
+}
+
+// Where VT sequences are taken, the cursor stays at the line's start and
+// the line goes with all below it: the rows that a terminal which rewraps
+// at a resize made of it go too. Its coming and going are told once each.
+TEST(StatusLine, AtATerminalLeavesTheCursorAtItsStartAndErasesAllBelow) {
+    std::ostringstream console;
+    FakeTerminal at;
+    at.erases_below = true;
+    const Clock::time_point start{};
+    StatusLine line(console, at.terminal(), Clock::duration::zero(), start);
+    line.update(file(1024), start);
+    EXPECT_EQ(console.str(), "\r\x1b[Jf: 1.0 KiB, 0 B/s\r");
+    console.str("");
+    line.update(file(50), start + milliseconds(250));
+    EXPECT_EQ(console.str(), "\r\x1b[Jf: 50 B, 200 B/s\r") << "nothing to cover: it was erased";
+    console.str("");
+    line.erase();
+    EXPECT_EQ(console.str(), "\r\x1b[J");
+    EXPECT_EQ(at.told, "+-");
+}
+
+// A line that something else took off the screen (a stop) is drawn anew at
+// once, with the text it had, and told to stand again; nothing of it is
+// left to erase until then.
+TEST(StatusLine, TakenOffTheScreenItComesBackAtOnce) {
+    std::ostringstream console;
+    FakeTerminal at;
+    at.erases_below = true;
+    const Clock::time_point start{};
+    StatusLine line(console, at.terminal(), Clock::duration::zero(), start);
+    line.update(file(3), start);
+    at.taken_off = true;
+    console.str("");
+    line.redraw_if_taken_off(start + milliseconds(10));
+    EXPECT_EQ(console.str(), "\r\x1b[Jf: 3 B, 300 B/s\r") << "not held back by the rate";
+    EXPECT_EQ(at.told, "++");
+    line.redraw_if_taken_off(start + milliseconds(20));
+    EXPECT_EQ(console.str(), "\r\x1b[Jf: 3 B, 300 B/s\r") << "drawn once";
+    at.taken_off = true;
+    console.str("");
+    line.erase();
+    EXPECT_EQ(console.str(), "") << "nothing stands";
+    EXPECT_EQ(at.told, "++");
+    line.redraw_if_taken_off(start + milliseconds(30));
+    EXPECT_EQ(console.str(), "") << "an erased line does not come back";
 }
 
 }  // namespace
