@@ -109,6 +109,19 @@ protected:
         terminal_->type("exit" + enter);
         EXPECT_EQ(terminal_->wait_exit(), 0);
     }
+    // A reply into out.txt in `dir` that shows its status line, then
+    // Ctrl-Z: the shell's prompt stands at the end.
+    void stop_during_a_reply_into_a_file(const TempDir& dir) {
+        TerminalLaunch launch = interactive_shell();
+        launch.directory = dir.path();
+        start_in(launch, client_line(listener_.port()));
+        terminal_->type("read > out.txt" + enter);
+        EXPECT_EQ(server_->read_exact(4), "read");
+        server_->send_rows(8, 1024);
+        ASSERT_TRUE(terminal_->wait_until_shown("out.txt: ")) << terminal_->shown();
+        terminal_->type(ctrl_z);
+        ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    }
 };
 
 // The line editor's own handling passed each of these on to the whole
@@ -429,16 +442,8 @@ TEST_F(WithAShellAround, CtrlZTakesTheStatusLineOffAndFgBringsItBack) {
     if (valgrind_client())
         GTEST_SKIP() << "Valgrind does not stop a process at the SIGTSTP it raises itself";
     TempDir dir;
-    TerminalLaunch launch = interactive_shell();
-    launch.directory = dir.path();
-    start_in(launch, client_line(listener_.port()));
-    terminal_->type("read > out.txt" + enter);
-    EXPECT_EQ(server_->read_exact(4), "read");
-    server_->send_rows(8, 1024);
-    ASSERT_TRUE(terminal_->wait_until_shown("out.txt: ")) << terminal_->shown();
-    terminal_->type(ctrl_z);
-    ASSERT_TRUE(terminal_->wait_for("Stopped")) << terminal_->screen();
-    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    stop_during_a_reply_into_a_file(dir);
+    EXPECT_NE(terminal_->screen().find("Stopped"), std::string::npos) << terminal_->screen();
     EXPECT_FALSE(a_status_line_shows(*terminal_)) << terminal_->shown();
     terminal_->type("fg" + enter);
     EXPECT_TRUE(terminal_->wait_until_shown("out.txt: 8.0 KiB")) << terminal_->shown();
@@ -540,15 +545,7 @@ TEST_F(WithAShellAround, TheStatusLineIsNotDrawnInTheBackground) {
     if (valgrind_client())
         GTEST_SKIP() << "Valgrind does not stop a process at the SIGTSTP it raises itself";
     TempDir dir;
-    TerminalLaunch launch = interactive_shell();
-    launch.directory = dir.path();
-    start_in(launch, client_line(listener_.port()));
-    terminal_->type("read > out.txt" + enter);
-    EXPECT_EQ(server_->read_exact(4), "read");
-    server_->send_rows(8, 1024);
-    ASSERT_TRUE(terminal_->wait_for("\r\x1b[Jout.txt: ")) << terminal_->screen();
-    terminal_->type(ctrl_z);
-    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
+    stop_during_a_reply_into_a_file(dir);
     terminal_->type("bg" + enter);
     ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
     const std::size_t in_the_background = terminal_->screen().size();
