@@ -379,6 +379,8 @@ TEST_F(AtTheTerminal, AnEmptyHistorySettingKeepsNoFile) {
 // left on its row, and the prompt stands whole below it: at the editor, and
 // where the terminal's own line mode reads the line.
 TEST_F(AtTheTerminal, TheHistorysWarningStandsOnARowOfItsOwn) {
+    if (valgrind_client())
+        GTEST_SKIP() << "Valgrind itself cannot write under ulimit -f 0";
     for (const char* term : {"TERM=xterm", "TERM=dumb"}) {
         SCOPED_TRACE(term);
         TempDir dir;
