@@ -1,10 +1,22 @@
 #include "command.h"
 
-#include "platform.h"
+#include "net/wake_up.h"
 
 #include <algorithm>
 
 namespace demo {
+namespace {
+
+// Whether a byte, the close or a failure (which the receive then tells)
+// comes within `quiet`.
+bool arrives_within(net::socket_handle peer, std::chrono::milliseconds quiet) {
+    net::Waited waited;
+    while ((waited = net::wait_for(peer, nullptr, quiet)) == net::Waited::woken) {
+    }
+    return waited != net::Waited::timed_out;
+}
+
+}  // namespace
 
 bool receive_command(net::socket_handle peer, std::string& command) {
     char buffer[65536];

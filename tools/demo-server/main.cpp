@@ -9,7 +9,6 @@
 #include "net/socket_library.h"
 #include "net/socket_platform.h"
 #include "os/error_text.h"
-#include "platform.h"
 #include "session.h"
 #include "tools/loopback/loopback_listener.h"
 
@@ -32,6 +31,14 @@ using Handle = net::OwnedSocket;  // an accepted socket
 // waits in the backlog then is served that much after one comes free, at
 // ten wake-ups a second.
 constexpr std::chrono::milliseconds descriptor_back_off{100};
+
+// Whether an accept failed with `error` for want of a descriptor, or of
+// the memory for one: a failure that lasts until a connection is closed.
+bool short_of_descriptors(const std::error_code& error) {
+    return error == std::errc::too_many_files_open ||
+           error == std::errc::too_many_files_open_in_system ||
+           error == std::errc::no_buffer_space || error == std::errc::not_enough_memory;
+}
 
 // Sends the parts on their schedule, which counts from the start of the
 // reply, so that the time each send takes does not add up.
@@ -150,7 +157,7 @@ int main(int argc, char** argv) {
         if (peer.get() == net::invalid_socket) {
             // Every client waiting in the backlog fails the same way until
             // a connection closes: trying again at once would spin.
-            if (demo::short_of_descriptors(net::last_socket_error()))
+            if (short_of_descriptors(net::last_socket_error()))
                 std::this_thread::sleep_for(descriptor_back_off);
             continue;
         }
