@@ -102,9 +102,8 @@ std::string_view PromptLoop::handle(const std::string& line) {
         failed_ = true;
         return messages::ok_prompt;
     }
-    if (!send(typed.command)) {
-        const net::SocketException cause = *ended_by_;
-        end_early(cause, destination);
+    if (const std::optional<net::SocketException> timed_out = send(typed.command)) {
+        end_early(*timed_out, destination);
         return {};
     }
     ReplyRelay relay(destination.stream(), destination.kind());
@@ -112,18 +111,16 @@ std::string_view PromptLoop::handle(const std::string& line) {
     return after_reply(end, destination, relay, typed.command == messages::terminate);
 }
 
-bool PromptLoop::send(const std::string& command) {
+std::optional<net::SocketException> PromptLoop::send(const std::string& command) {
     try {
         server_ << command;
     } catch (const net::SocketException& e) {
-        if (net::is_time_limit(e.code())) {
-            ended_by_ = e;
-            return false;
-        }
+        if (net::is_time_limit(e.code()))
+            return e;
         // The receive that follows tells whether the server is still there.
         failed_ = true;
     }
-    return true;
+    return std::nullopt;
 }
 
 // A Ctrl-C noted since the line was typed skips the reply, even one typed

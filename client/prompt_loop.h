@@ -61,8 +61,8 @@ private:
     // Handles one line; returns the prompt to show before the next one, or
     // an empty text when the run is to end.
     std::string_view handle(const std::string& line);
-    // False when the time limit ended the send, and with it the run.
-    bool send(const std::string& command);
+    // The time limit's failure when it ended the send, and with it the run.
+    std::optional<net::SocketException> send(const std::string& command);
     // Relays the reply into `destination`, each receive sized for what it
     // writes to.
     ReplyEnd relay_into(Destination& destination, ReplyRelay& relay);

@@ -21,7 +21,6 @@ public:
           relay_(relay),
           console_(console),
           interrupts_(interrupts),
-          limited_(limit.has_value()),
           deadline_(limit) {}
     ~ReplyLoop() {
         if (skipping_line_)
@@ -47,7 +46,6 @@ private:
     ReplyRelay& relay_;
     std::ostream& console_;
     const ReplyInterrupts* interrupts_;
-    const bool limited_;
     net::Deadline deadline_;  // the time limit, from the last byte received
     std::unique_ptr<terminal::StatusLine> skipping_line_;  // from a Ctrl-C to the reply's end
 };
@@ -91,7 +89,7 @@ void ReplyLoop::write_out() {
 // own: until the server has sent something, with Ctrl-C told on the way,
 // or until the limit has passed since the last byte.
 ReplyLoop::Waited ReplyLoop::wait() {
-    if (!interrupts_ && !limited_)
+    if (!interrupts_ && !deadline_.limited())
         return Waited::receive;
     const net::WakeUp* const wake_up = interrupts_ ? &interrupts_->interrupt.wake_up() : nullptr;
     for (;;) {

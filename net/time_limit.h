@@ -32,6 +32,7 @@ public:
     // ends just short of the end; 0 once it has passed; none for no limit.
     WaitLimit left() const;
     bool passed() const { return limit_ && Clock::now() >= end_; }
+    bool limited() const { return limit_.has_value(); }
 
 private:
     using Clock = std::chrono::steady_clock;
