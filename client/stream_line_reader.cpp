@@ -2,6 +2,7 @@
 
 #include "client/messages.h"
 #include "client/tell_reason.h"
+#include "os/error_text.h"
 
 #include <cstring>
 #include <ostream>
@@ -67,7 +68,7 @@ bool StreamLineReader::fill() {
     end_ = got.count;
     if (got.error) {
         unreadable_ = true;
-        tell(std::string(messages::cannot_read_input) + got.error.message());
+        tell(std::string(messages::cannot_read_input) + os::error_text(got.error));
     }
     ended_ = got.count == 0;
     return !ended_;
