@@ -1,5 +1,6 @@
 #include "terminal/line_editor.h"
 
+#include "terminal/cell_width.h"
 #include "terminal/columns.h"
 #include "terminal/messages.h"
 #include "terminal/reply_interrupt.h"
@@ -328,7 +329,8 @@ void LineEditor::begin(const std::u32string& row) {
     const bool part_of_fresh =
         row.size() <= fresh_prompt_.size() && fresh_prompt_.compare(before, row.size(), row) == 0;
     prompt_ = part_of_fresh ? fresh_prompt_ : row;
-    console_->begin_line(part_of_fresh ? cells_of(fresh_prompt_.substr(0, before)) : 0);
+    console_->begin_line(
+        part_of_fresh ? cells_of(fresh_prompt_.substr(0, before), console_->cell_width()) : 0);
 }
 
 void LineEditor::begin_fresh_line() {
@@ -351,13 +353,6 @@ void LineEditor::draw() {
     }
     console_->draw(
         lay_out(shown, console_->start_column(), console_->columns(), console_->cell_width()));
-}
-
-std::size_t LineEditor::cells_of(std::u32string_view text) const {
-    std::size_t cells = 0;
-    for (char32_t c : text)
-        cells += static_cast<std::size_t>(std::max(0, console_->cell_width()(c)));
-    return cells;
 }
 
 }  // namespace terminal

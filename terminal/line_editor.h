@@ -74,7 +74,6 @@ private:
     void begin(const std::u32string& row);
     void draw();
     void ring() { bell_ = true; }
-    std::size_t cells_of(std::u32string_view text) const;
 
     std::unique_ptr<EditorConsole> console_;
     std::ostream& out_;

@@ -3,15 +3,13 @@
 // as every platform draws them.
 #pragma once
 
+#include "terminal/cell_width.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
 
 namespace terminal {
-
-// The cells a printable character takes where the line is drawn: each
-// platform's console has its own idea (see cell_width.h).
-using CellWidth = int (*)(char32_t);
 
 // What the editor shows: the prompt and the line, the cursor in the line,
 // and the rows below them (the history search's), each on a row of its own.
