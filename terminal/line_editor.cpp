@@ -67,9 +67,8 @@ LineEditor::Outcome LineEditor::read(std::string_view prompt, std::string& line,
     } else {
         begin(console_->decode(*last_row));
     }
-    bool watched_ended = false;
-    const Step step = edit(line, watch, watched_ended);
-    if (watched_ended) {
+    const Step step = edit(line, watch);
+    if (step == Step::watched) {
         search_.reset();  // the line as typed, not a match
         draw();
         console_->finish(U"", true);
@@ -78,7 +77,7 @@ LineEditor::Outcome LineEditor::read(std::string_view prompt, std::string& line,
     return step == Step::accepted ? Outcome::line : Outcome::ended;
 }
 
-LineEditor::Step LineEditor::edit(std::string& line, const Watch& watch, bool& watched_ended) {
+LineEditor::Step LineEditor::edit(std::string& line, const Watch& watch) {
     net::socket_handle watched = watch.ended ? watch.socket : net::invalid_socket;
     for (;;) {
         // Keys typed ahead or pasted are all taken before the line is drawn,
@@ -107,10 +106,8 @@ LineEditor::Step LineEditor::edit(std::string& line, const Watch& watch, bool& w
                 console_->finish(U"", false);
                 return Step::ended;
             case EditorConsole::Event::Kind::watched:
-                if (watch.ended()) {
-                    watched_ended = true;
-                    return Step::ended;
-                }
+                if (watch.ended())
+                    return Step::watched;
                 watched = net::invalid_socket;  // bytes came: they wait for the next reply
                 break;
         }
