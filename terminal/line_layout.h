@@ -46,6 +46,9 @@ struct Frame {
 
     // The first column a row is drawn from.
     std::size_t first_column(std::size_t row) const { return row == 0 ? start : 0; }
+    // Whether the line ends at the start of a row below the first: it
+    // filled the row above to the edge.
+    bool ends_at_row_start() const { return end_column == 0 && end_row > 0; }
 };
 
 Frame lay_out(const Shown& shown, std::size_t start, std::size_t width, CellWidth cells);
