@@ -1,5 +1,7 @@
 #include "os/standard_input.h"
 
+#include "os/error_text.h"
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -19,7 +21,7 @@ InputRead read_standard_input(char* buffer, std::size_t size) {
         pollfd readable{STDIN_FILENO, POLLIN, 0};
         if ((errno == EAGAIN || errno == EWOULDBLOCK) && ::poll(&readable, 1, -1) >= 0)
             continue;
-        return {0, std::error_code(errno, std::generic_category())};
+        return {0, errno_code(errno)};
     }
 }
 

@@ -1,5 +1,7 @@
 #include "os/standard_input.h"
 
+#include "os/error_text.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -27,7 +29,7 @@ InputRead read_standard_input(char* buffer, std::size_t size) {
     const int n = ::_read(0, buffer, static_cast<unsigned>(size < INT_MAX ? size : INT_MAX));
     if (n >= 0)
         return {static_cast<std::size_t>(n), {}};
-    return {0, std::error_code(errno, std::generic_category())};
+    return {0, errno_code(errno)};
 }
 
 }  // namespace os

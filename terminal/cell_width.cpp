@@ -66,10 +66,10 @@ int cells_at_windows_console(char32_t c) {
     return cells == 0 && !is_control(c) ? 1 : cells;
 }
 
-std::size_t cells_of(std::u32string_view text) {
+std::size_t cells_of(std::u32string_view text, CellWidth cells) {
     std::size_t total = 0;
     for (const char32_t c : text)
-        total += static_cast<std::size_t>(cell_width(c));
+        total += static_cast<std::size_t>(std::max(0, cells(c)));
     return total;
 }
 

@@ -12,8 +12,13 @@ namespace terminal {
 // characters take none: they are never drawn.
 int cell_width(char32_t character);
 
-// The cells that `text` takes, character by character.
-std::size_t cells_of(std::u32string_view text);
+// The cells a printable character takes where the line is drawn: each
+// platform's console has its own idea (cell_width, or the terminal's own).
+using CellWidth = int (*)(char32_t);
+
+// The cells that `text` takes, character by character, as `cells` counts
+// them.
+std::size_t cells_of(std::u32string_view text, CellWidth cells);
 
 // Whether `character` is a control character (C0, DEL, C1) or no character
 // at all (a lone surrogate, beyond U+10FFFF).

@@ -109,7 +109,7 @@ void ConsoleLine::finish(std::u32string_view after, bool new_row) {
     const COORD end = at(drawn_.end_column, start_.Y + static_cast<long>(drawn_.end_row));
     SetConsoleCursorPosition(console_, end);
     write(console_, to_utf16(after));
-    const bool on_a_row_of_its_own = drawn_.end_column == 0 && drawn_.end_row > 0 && after.empty();
+    const bool on_a_row_of_its_own = drawn_.ends_at_row_start() && after.empty();
     if (new_row && !on_a_row_of_its_own)
         write(console_, L"\r\n");
     drawn_.rows.clear();

@@ -260,9 +260,7 @@ EditorConsole::Event PosixConsole::next(net::socket_handle watched) {
 // line goes on as before, drawn anew.
 bool PosixConsole::stop() {
     const std::size_t end_row = line_.drawn().end_row, end_column = line_.drawn().end_column;
-    std::string out;
-    line_.finish(U"", false, out);
-    send(out);
+    finish(U"", false);
     modes_.give_back();
     if (signals_->stop()) {
         take_again();

@@ -7,7 +7,6 @@
 #include <utility>
 
 namespace terminal {
-namespace {}  // namespace
 
 HistoryFile::HistoryFile(const HistoryLocation& location)
     : path_(location.path), make_folders_(location.make_folders) {

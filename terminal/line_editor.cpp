@@ -1,5 +1,6 @@
 #include "terminal/line_editor.h"
 
+#include "terminal/cell_width.h"
 #include "terminal/columns.h"
 #include "terminal/messages.h"
 #include "terminal/reply_interrupt.h"
@@ -66,9 +67,8 @@ LineEditor::Outcome LineEditor::read(std::string_view prompt, std::string& line,
     } else {
         begin(console_->decode(*last_row));
     }
-    bool watched_ended = false;
-    const Step step = edit(line, watch, watched_ended);
-    if (watched_ended) {
+    const Step step = edit(line, watch);
+    if (step == Step::watched) {
         search_.reset();  // the line as typed, not a match
         draw();
         console_->finish(U"", true);
@@ -77,7 +77,7 @@ LineEditor::Outcome LineEditor::read(std::string_view prompt, std::string& line,
     return step == Step::accepted ? Outcome::line : Outcome::ended;
 }
 
-LineEditor::Step LineEditor::edit(std::string& line, const Watch& watch, bool& watched_ended) {
+LineEditor::Step LineEditor::edit(std::string& line, const Watch& watch) {
     net::socket_handle watched = watch.ended ? watch.socket : net::invalid_socket;
     for (;;) {
         // Keys typed ahead or pasted are all taken before the line is drawn,
@@ -106,10 +106,8 @@ LineEditor::Step LineEditor::edit(std::string& line, const Watch& watch, bool& w
                 console_->finish(U"", false);
                 return Step::ended;
             case EditorConsole::Event::Kind::watched:
-                if (watch.ended()) {
-                    watched_ended = true;
-                    return Step::ended;
-                }
+                if (watch.ended())
+                    return Step::watched;
                 watched = net::invalid_socket;  // bytes came: they wait for the next reply
                 break;
         }
@@ -328,7 +326,8 @@ void LineEditor::begin(const std::u32string& row) {
     const bool part_of_fresh =
         row.size() <= fresh_prompt_.size() && fresh_prompt_.compare(before, row.size(), row) == 0;
     prompt_ = part_of_fresh ? fresh_prompt_ : row;
-    console_->begin_line(part_of_fresh ? cells_of(fresh_prompt_.substr(0, before)) : 0);
+    console_->begin_line(
+        part_of_fresh ? cells_of(fresh_prompt_.substr(0, before), console_->cell_width()) : 0);
 }
 
 void LineEditor::begin_fresh_line() {
@@ -351,13 +350,6 @@ void LineEditor::draw() {
     }
     console_->draw(
         lay_out(shown, console_->start_column(), console_->columns(), console_->cell_width()));
-}
-
-std::size_t LineEditor::cells_of(std::u32string_view text) const {
-    std::size_t cells = 0;
-    for (char32_t c : text)
-        cells += static_cast<std::size_t>(std::max(0, console_->cell_width()(c)));
-    return cells;
 }
 
 }  // namespace terminal

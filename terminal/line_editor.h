@@ -54,9 +54,9 @@ public:
     Outcome read(std::string_view prompt, std::string& line, const Watch& watch) override;
 
 private:
-    enum class Step { editing, accepted, ended };
+    enum class Step { editing, accepted, ended, watched };
 
-    Step edit(std::string& line, const Watch& watch, bool& watched_ended);
+    Step edit(std::string& line, const Watch& watch);
     Step on_key(const Key& key, std::string& line);
     Step on_action(const Action& action, const Key& key, std::string& line);
     Step accept(std::string& line);
@@ -74,7 +74,6 @@ private:
     void begin(const std::u32string& row);
     void draw();
     void ring() { bell_ = true; }
-    std::size_t cells_of(std::u32string_view text) const;
 
     std::unique_ptr<EditorConsole> console_;
     std::ostream& out_;

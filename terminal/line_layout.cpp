@@ -98,8 +98,7 @@ Frame lay_out(const Shown& shown, std::size_t start, std::size_t width, CellWidt
             rows.put(next);
     }
     rows.place(frame.end_row, frame.end_column, 0);
-    frame.below_row =
-        frame.end_column == 0 && frame.end_row > 0 ? frame.end_row : frame.end_row + 1;
+    frame.below_row = frame.ends_at_row_start() ? frame.end_row : frame.end_row + 1;
     for (const std::u32string& below : shown.below) {
         if (frame.rows.size() <= frame.below_row || !frame.rows.back().text.empty())
             rows.next_row();

@@ -3,15 +3,13 @@
 // as every platform draws them.
 #pragma once
 
+#include "terminal/cell_width.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
 
 namespace terminal {
-
-// The cells a printable character takes where the line is drawn: each
-// platform's console has its own idea (see cell_width.h).
-using CellWidth = int (*)(char32_t);
 
 // What the editor shows: the prompt and the line, the cursor in the line,
 // and the rows below them (the history search's), each on a row of its own.
@@ -48,6 +46,9 @@ struct Frame {
 
     // The first column a row is drawn from.
     std::size_t first_column(std::size_t row) const { return row == 0 ? start : 0; }
+    // Whether the line ends at the start of a row below the first: it
+    // filled the row above to the edge.
+    bool ends_at_row_start() const { return end_column == 0 && end_row > 0; }
 };
 
 Frame lay_out(const Shown& shown, std::size_t start, std::size_t width, CellWidth cells);

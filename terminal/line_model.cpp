@@ -277,12 +277,6 @@ bool LineModel::apply(Edit edit) {
     }
 }
 
-void LineModel::replace(std::u32string text, std::size_t cursor) {
-    text_ = std::move(text);
-    cursor_ = std::min(cursor, text_.size());
-    typing_ = killing_ = false;
-}
-
 void LineModel::recall_at(std::size_t index, std::size_t cursor) {
     if (index >= history_.size())
         return;

@@ -32,17 +32,12 @@ public:
     // False where the edit could do nothing it is asked for (nothing to
     // undo or to yank, no history line that starts so): a bell.
     bool apply(Edit edit);
-    // The line becomes `text`, with the cursor before its character
-    // `cursor` (a line that a search found, say).
-    void replace(std::u32string text, std::size_t cursor);
     // The line becomes the history's line `index` (one a search found), as
     // Up would have shown it: Up and Down go on from there.
     void recall_at(std::size_t index, std::size_t cursor);
 
     const std::u32string& text() const { return text_; }
     std::size_t cursor() const { return cursor_; }
-    // The history line shown; history().size() while the new line is.
-    std::size_t walk() const { return walk_; }
 
     // The line entered: it goes into the history (unless it is empty or
     // repeats the newest line) and a new, empty line begins.

@@ -2,6 +2,7 @@
 
 #include "terminal/ending_signals_posix.h"
 
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -14,7 +15,7 @@ namespace {
 
 // What the handlers need; set while a scope lives (there is one at a time).
 int terminal = -1;
-int wake_up = -1;  // the write end of the scope's pipe
+const net::WakeUp* waking = nullptr;  // the scope's
 termios user_mode;
 volatile std::sig_atomic_t user_mode_known = 0;
 volatile std::sig_atomic_t interrupted = 0, stopped = 0, resumed = 0, resized = 0;
@@ -50,7 +51,8 @@ extern "C" void note(int signal) {
         stopping = 0;
     }
     note_of(signal) = 1;
-    WakePipe::wake(wake_up);
+    if (waking)
+        waking->signal();
 }
 
 extern "C" void give_back_then_end(int signal, siginfo_t* info, void*) {
@@ -92,6 +94,28 @@ bool take(volatile std::sig_atomic_t& noted) {
     return was;
 }
 
+enum class Woke { ready, also_ready, woken, timed_out, failed };
+
+// Waits until `fd` can be read (ready), or `also` can (also_ready; none
+// when it is -1), or `wake_up` is signalled or a signal cuts the wait short
+// (woken, `wake_up` drained), or for `milliseconds` at most (timed_out; no
+// limit when negative). Ready wins where several came at once: the caller
+// looks at its notes first.
+Woke wait_with(const net::WakeUp& wake_up, int fd, int also, int milliseconds) {
+    const bool watched = wake_up.valid();
+    pollfd ready[] = {{fd, POLLIN, 0}, {also, POLLIN, 0}, {wake_up.handle(), POLLIN, 0}};
+    const int woken = ::poll(ready, watched ? 3 : 2, milliseconds);
+    if (woken < 0)
+        return errno == EINTR ? Woke::woken : Woke::failed;
+    if (watched && (ready[2].revents & POLLIN))
+        wake_up.drain();
+    if (ready[0].revents)
+        return Woke::ready;
+    if (ready[1].revents)
+        return Woke::also_ready;
+    return woken == 0 ? Woke::timed_out : Woke::woken;
+}
+
 }  // namespace
 
 void give_back_terminal(int fd, const termios& mode) {
@@ -116,7 +140,7 @@ PromptSignals::PromptSignals(int fd, const termios* mode) : terminal_(fd) {
     if (mode)
         user_mode_is(*mode);
     interrupted = stopped = resumed = resized = 0;
-    wake_up = pipe_.write_end();
+    waking = &wake_up_;
     for (int signal : told)
         handle(signal, note);
     for_each_ending_signal(end_giving_back);
@@ -126,7 +150,7 @@ PromptSignals::~PromptSignals() {
     for (int signal : told)
         restore(signal);
     for_each_ending_signal(restore);
-    wake_up = -1;
+    waking = nullptr;
 }
 
 void PromptSignals::user_mode_is(const termios& mode) {
@@ -182,24 +206,24 @@ PromptSignals::Event PromptSignals::wait(int watched, int milliseconds) {
             return Event::resume;
         if (take(resized))
             return Event::resize;
-        const WakePipe::Woke woke = pipe_.wait_with(terminal_, watched, milliseconds);
+        const Woke woke = wait_with(wake_up_, terminal_, watched, milliseconds);
         const bool noted = interrupted || stopped || resumed || resized;
         switch (woke) {
-            case WakePipe::Woke::failed:
+            case Woke::failed:
                 return Event::failure;
-            case WakePipe::Woke::ready:
+            case Woke::ready:
                 if (!noted)
                     return Event::input;
                 break;
-            case WakePipe::Woke::also_ready:
+            case Woke::also_ready:
                 if (!noted)
                     return Event::watched;
                 break;
-            case WakePipe::Woke::timed_out:
+            case Woke::timed_out:
                 if (!noted)
                     return Event::timed_out;
                 break;
-            case WakePipe::Woke::woken:
+            case Woke::woken:
                 break;
         }
     }

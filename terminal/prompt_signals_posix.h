@@ -1,6 +1,6 @@
 #pragma once
 
-#include "terminal/wake_pipe_posix.h"
+#include "net/wake_up.h"
 
 #include <termios.h>
 
@@ -62,7 +62,7 @@ public:
 
 private:
     int terminal_;
-    WakePipe pipe_;  // the handlers' way to wake wait()
+    net::WakeUp wake_up_;  // the handlers' way to wake wait()
 };
 
 }  // namespace terminal

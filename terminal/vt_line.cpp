@@ -132,7 +132,7 @@ void VtLine::draw(const Frame& frame, std::string& out) {
 void VtLine::finish(std::u32string_view after, bool new_row, std::string& out) {
     move_to(drawn_.end_row, drawn_.end_column, !after.empty(), out);
     out += encode_(after);
-    const bool on_a_row_of_its_own = drawn_.end_column == 0 && drawn_.end_row > 0 && after.empty();
+    const bool on_a_row_of_its_own = drawn_.ends_at_row_start() && after.empty();
     if (new_row && !on_a_row_of_its_own)
         out += newline_;
     drawn_.rows.clear();
