@@ -1,5 +1,7 @@
 #include "net/socket_platform.h"
 
+#include "os/error_text.h"
+
 #include <fcntl.h>
 
 #include <cerrno>
@@ -11,7 +13,7 @@ int closesocket(socket_handle handle) {
 }
 
 std::error_code socket_error(int number) {
-    return {number, std::generic_category()};
+    return os::errno_code(number);
 }
 
 std::error_code last_socket_error() {

@@ -12,10 +12,10 @@
 
 namespace net {
 
-// A handle that wakes the wait that watches it, or the next one. Made once
-// for the run: it takes descriptors, which may be short later. POSIX: a
-// pipe; Windows: a datagram socket on loopback (Winsock 1.1's select
-// waits on sockets only).
+// A handle that wakes the wait that watches it, or the next one. It takes
+// descriptors, which may be short later: the reply's is made once for the
+// run. POSIX: a pipe; Windows: a datagram socket on loopback (Winsock
+// 1.1's select waits on sockets only).
 class WakeUp {
 public:
     WakeUp();

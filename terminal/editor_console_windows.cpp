@@ -7,6 +7,7 @@
 // cannot encode is refused rather than sent as "?". The console's mode is
 // the editor's only while a line is edited.
 #include "net/socket_platform.h"
+#include "net/wake_up.h"
 #include "os/console.h"
 #include "terminal/cell_width.h"
 #include "terminal/code_page_windows.h"
@@ -19,6 +20,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -39,11 +41,7 @@ DWORD mode_of(HANDLE input) {
 constexpr DWORD watch_every_ms = 100;
 
 bool readable(net::socket_handle watched) {
-    fd_set set;
-    FD_ZERO(&set);
-    FD_SET(watched, &set);
-    timeval now{0, 0};
-    return select(0, &set, nullptr, nullptr, &now) > 0;
+    return net::wait_for(watched, nullptr, std::chrono::milliseconds(0)) == net::Waited::readable;
 }
 
 class WindowsConsole : public EditorConsole {
