@@ -32,10 +32,12 @@ protected:
         EXPECT_EQ(server_->read_exact(line.size()), line);
         server_->send(reply);
     }
-    // Answers the line the server got with `reply`, and waits until the
-    // editor has the terminal again.
-    void answer(const std::string& reply) {
-        server_->send(reply);
+    // Enter after `keys` sends `sent`, which the server answers with "Ok";
+    // then waits until the editor has the terminal again.
+    void expect_sent(const std::string& keys, const std::string& sent) {
+        terminal_->type(keys + enter);
+        EXPECT_EQ(server_->read_exact(sent.size()), sent);
+        server_->send("Ok");
         ASSERT_TRUE(terminal_->wait_for_editor()) << terminal_->screen();
     }
     // Waits until the screen no longer shows `text`.
@@ -82,9 +84,7 @@ TEST_P(APromptAfterARowLeftOpen, IsDrawnFromItsColumnAndNothingLeftOfItChanges) 
     EXPECT_TRUE(wait_for_row(left + " show")) << terminal_->shown();
     terminal_->type(ctrl_u);
     EXPECT_TRUE(wait_for_row(left)) << terminal_->shown();
-    terminal_->type("sent" + enter);
-    EXPECT_EQ(server_->read_exact(4), "sent");
-    answer("Ok");
+    expect_sent("sent", "sent");
     finish();
 }
 
@@ -140,9 +140,7 @@ TEST_F(AtThePrompt, KeysTypedBeforeTheTerminalAnswersKeepTheirOrder) {
     ASSERT_TRUE(terminal_->wait_until_shown("partahead")) << "the terminal's own echo";
     server_->send("Ok");
     ASSERT_TRUE(terminal_->wait_until_shown("Ok> ahead")) << terminal_->shown();
-    terminal_->type("!" + enter);
-    EXPECT_EQ(server_->read_exact(6), "ahead!");
-    answer("Ok");
+    expect_sent("!", "ahead!");
     finish();
 }
 
@@ -160,9 +158,7 @@ TEST_F(AtThePrompt, AnEscAloneEndsTheSearch) {
     EXPECT_TRUE(wait_until_gone("bck:")) << terminal_->shown();
     EXPECT_TRUE(wait_for_row("Ok> mul 5")) << terminal_->shown();
     std::this_thread::sleep_for(Millis(300));
-    terminal_->type("b" + enter);  // Alt-B would have moved the cursor
-    EXPECT_EQ(server_->read_exact(6), "bmul 5");
-    answer("Ok");
+    expect_sent("b", "bmul 5");  // Alt-B would have moved the cursor
     finish();
 }
 
@@ -183,9 +179,7 @@ TEST_F(AtThePrompt, CtrlCOnAWrappedLinePutsTheNewPromptBelowTheWholeLine) {
         ASSERT_TRUE(terminal_->wait_for_more()) << terminal_->shown();
     terminal_->type(ctrl_c);
     EXPECT_TRUE(wait_for_row(line.substr(56) + "^C\nOk>")) << terminal_->shown();
-    terminal_->type("next" + enter);
-    EXPECT_EQ(server_->read_exact(4), "next");
-    answer("Ok");
+    expect_sent("next", "next");
     finish();
 }
 

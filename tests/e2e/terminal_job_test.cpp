@@ -104,7 +104,19 @@ protected:
                                                 std::string(20, 'b') + "\n" + std::string(4, 'b') +
                                                 "\n"))
             << terminal_->shown();
-        terminal_->type(ctrl_u + ctrl_d);
+        leave_the_client_then_the_shell(ctrl_u);
+    }
+    // "fg" at the shell's prompt: the client's prompt stands again, and the
+    // editor has the terminal.
+    void fg_to_the_editor() {
+        terminal_->type("fg" + enter);
+        ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
+        ASSERT_TRUE(terminal_->wait_for_editor());
+    }
+    // Ctrl-D after `clear` (the keys that empty the line) ends the client,
+    // then "exit" the shell, which ends well.
+    void leave_the_client_then_the_shell(const std::string& clear = {}) {
+        terminal_->type(clear + ctrl_d);
         ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
         terminal_->type("exit" + enter);
         EXPECT_EQ(terminal_->wait_exit(), 0);
@@ -209,13 +221,8 @@ TEST_F(WithAShellAround, CtrlZLeavesTheWholeLineAboveWhatTheShellWrites) {
     ASSERT_TRUE(terminal_->wait_for("Stopped")) << terminal_->screen();
     ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
     EXPECT_TRUE(terminal_->wait_until_shown(rows + "[1]+  Stopped")) << terminal_->shown();
-    terminal_->type("fg" + enter);
-    ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
-    ASSERT_TRUE(terminal_->wait_for_editor());
-    terminal_->type(ctrl_k + ctrl_d);
-    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
-    terminal_->type("exit" + enter);
-    EXPECT_EQ(terminal_->wait_exit(), 0);
+    fg_to_the_editor();
+    leave_the_client_then_the_shell(ctrl_k);
 }
 
 // Started with "&", the client waits, stopped, until "fg": the modes it
@@ -232,9 +239,7 @@ TEST_F(WithAShellAround, StartedInTheBackgroundItTakesTheUsersModesAtFg) {
     // At its first prompt it waits for the terminal; the shell tells so at
     // its next prompt.
     ASSERT_TRUE(wait_until_the_job_stops(terminal_->pid())) << terminal_->screen();
-    terminal_->type("fg" + enter);
-    ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
-    ASSERT_TRUE(terminal_->wait_for_editor());
+    fg_to_the_editor();
     terminal_->type("read" + enter);
     EXPECT_EQ(server_->read_exact(4), "read");
     server_->send("part\n");
@@ -245,10 +250,7 @@ TEST_F(WithAShellAround, StartedInTheBackgroundItTakesTheUsersModesAtFg) {
     EXPECT_TRUE(terminal_->mode().c_lflag & ICANON);
     server_->send("Ok");
     ASSERT_TRUE(terminal_->wait_for_editor());
-    terminal_->type(ctrl_u + ctrl_d);
-    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
-    terminal_->type("exit" + enter);
-    EXPECT_EQ(terminal_->wait_exit(), 0);
+    leave_the_client_then_the_shell(ctrl_u);
 }
 
 // What is typed while the last reply comes is for the shell, once the
@@ -451,10 +453,7 @@ TEST_F(WithAShellAround, CtrlZTakesTheStatusLineOffAndFgBringsItBack) {
     ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
     ASSERT_TRUE(terminal_->wait_for_editor());
     EXPECT_FALSE(a_status_line_shows(*terminal_)) << terminal_->shown();
-    terminal_->type(ctrl_d);
-    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
-    terminal_->type("exit" + enter);
-    EXPECT_EQ(terminal_->wait_exit(), 0);
+    leave_the_client_then_the_shell();
     EXPECT_EQ(dir.read("out.txt").size(), 8u * 1024u);
 }
 
@@ -490,10 +489,7 @@ TEST_P(Resuming, DrawsTheLineOnceInTheForeground) {
     EXPECT_EQ(std::count(rows.begin(), rows.end(), "Ok> abcd"), 1) << terminal_->screen();
     for (const std::string& row : rows)
         EXPECT_EQ(row.find("abcOk>"), std::string::npos) << row;
-    terminal_->type(ctrl_d);
-    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
-    terminal_->type("exit" + enter);
-    EXPECT_EQ(terminal_->wait_exit(), 0);
+    leave_the_client_then_the_shell();
 }
 
 void stop_then_bg_then_fg(WithAShellAround& test) {
@@ -533,9 +529,7 @@ TEST_F(WithAShellAround, AResizeWhileStoppedIsTakenAfterFg) {
     terminal_->type(ctrl_z);
     ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
     terminal_->resize(30, 20);
-    terminal_->type("fg" + enter);
-    ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
-    ASSERT_TRUE(terminal_->wait_for_editor());
+    fg_to_the_editor();
     expect_the_line_broken_at_20_columns_then_leave();
 }
 
@@ -565,13 +559,8 @@ TEST_F(WithAShellAround, TheStatusLineIsNotDrawnInTheBackground) {
     terminal_->type("jobs" + enter);
     ASSERT_TRUE(terminal_->wait_for("Stopped")) << terminal_->screen();
     ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
-    terminal_->type("fg" + enter);
-    ASSERT_TRUE(terminal_->wait_for("Ok> ")) << terminal_->screen();
-    ASSERT_TRUE(terminal_->wait_for_editor());
-    terminal_->type(ctrl_d);
-    ASSERT_TRUE(terminal_->wait_for("shell$ ")) << terminal_->screen();
-    terminal_->type("exit" + enter);
-    EXPECT_EQ(terminal_->wait_exit(), 0);
+    fg_to_the_editor();
+    leave_the_client_then_the_shell();
 }
 
 }  // namespace

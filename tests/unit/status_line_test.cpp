@@ -75,17 +75,28 @@ struct FakeTerminal {
     }
 };
 
+// A status line on a FakeTerminal, the console it writes to, and the
+// moment its clock starts.
+class StatusLineOnAFakeTerminal : public ::testing::Test {
+protected:
+    // The line on the terminal as it is set now, quiet for `quiet`.
+    StatusLine make_line(Clock::duration quiet = Clock::duration::zero()) {
+        return StatusLine(console, at.terminal(), quiet, start);
+    }
+
+    std::ostringstream console;
+    FakeTerminal at;
+    const Clock::time_point start{};
+};
+
 StatusLine::Text file(std::uint64_t bytes) {
     return [bytes](double seconds) { return terminal::file_status("f", bytes, seconds); };
 }
 
 // Quiet for the first second, then at most five draws a second, each over
 // the last; erased to leave the screen as it was.
-TEST(StatusLine, DrawsAfterASecondAtMostFiveTimesASecondAndErases) {
-    std::ostringstream console;
-    FakeTerminal at;
-    const Clock::time_point start{};
-    StatusLine line(console, at.terminal(), std::chrono::seconds(1), start);
+TEST_F(StatusLineOnAFakeTerminal, DrawsAfterASecondAtMostFiveTimesASecondAndErases) {
+    StatusLine line = make_line(std::chrono::seconds(1));
     line.update(file(100), start + milliseconds(999));
     EXPECT_EQ(console.str(), "");
     line.update(file(1024), start + milliseconds(1000));
@@ -104,11 +115,8 @@ TEST(StatusLine, DrawsAfterASecondAtMostFiveTimesASecondAndErases) {
 
 // The width is asked at each draw: a resize during the reply is taken at
 // the next one, and the row never wraps.
-TEST(StatusLine, FitsTheTerminalAsItIsAtEachDraw) {
-    std::ostringstream console;
-    FakeTerminal at;
-    const Clock::time_point start{};
-    StatusLine line(console, at.terminal(), Clock::duration::zero(), start);
+TEST_F(StatusLineOnAFakeTerminal, FitsTheTerminalAsItIsAtEachDraw) {
+    StatusLine line = make_line();
     line.update([](double) { return Status{std::string(30, 'n'), "1 B"}; }, start);
     EXPECT_EQ(console.str(), "\r" + std::string(30, 'n') + ": 1 B");
     at.columns = 20;
@@ -124,11 +132,8 @@ TEST(StatusLine, FitsTheTerminalAsItIsAtEachDraw) {
     EXPECT_EQ(console.str(), "\r" + std::string(19, ' ') + "\r") << "no wider than the row";
 }
 
-TEST(StatusLine, DrawsNothingInTheBackground) {
-    std::ostringstream console;
-    FakeTerminal at;
-    const Clock::time_point start{};
-    StatusLine line(console, at.terminal(), Clock::duration::zero(), start);
+TEST_F(StatusLineOnAFakeTerminal, DrawsNothingInTheBackground) {
+    StatusLine line = make_line();
     line.update(file(1), start);
     at.foreground = false;
     const std::string drawn = console.str();
@@ -143,12 +148,9 @@ TEST(StatusLine, DrawsNothingInTheBackground) {
 // Where VT sequences are taken, the cursor stays at the line's start and
 // the line goes with all below it: the rows that a terminal which rewraps
 // at a resize made of it go too. Its coming and going are told once each.
-TEST(StatusLine, AtATerminalLeavesTheCursorAtItsStartAndErasesAllBelow) {
-    std::ostringstream console;
-    FakeTerminal at;
+TEST_F(StatusLineOnAFakeTerminal, AtATerminalLeavesTheCursorAtItsStartAndErasesAllBelow) {
     at.erases_below = true;
-    const Clock::time_point start{};
-    StatusLine line(console, at.terminal(), Clock::duration::zero(), start);
+    StatusLine line = make_line();
     line.update(file(1024), start);
     EXPECT_EQ(console.str(), "\r\x1b[Jf: 1.0 KiB, 0 B/s\r");
     console.str("");
@@ -163,12 +165,9 @@ TEST(StatusLine, AtATerminalLeavesTheCursorAtItsStartAndErasesAllBelow) {
 // A line that something else took off the screen (a stop) is drawn anew at
 // once, with the text it had, and told to stand again; nothing of it is
 // left to erase until then.
-TEST(StatusLine, TakenOffTheScreenItComesBackAtOnce) {
-    std::ostringstream console;
-    FakeTerminal at;
+TEST_F(StatusLineOnAFakeTerminal, TakenOffTheScreenItComesBackAtOnce) {
     at.erases_below = true;
-    const Clock::time_point start{};
-    StatusLine line(console, at.terminal(), Clock::duration::zero(), start);
+    StatusLine line = make_line();
     line.update(file(3), start);
     at.taken_off = true;
     console.str("");
