@@ -189,6 +189,10 @@ TEST_F(CtrlCDuringAReply, KeysTypedMeanwhileAreNotEchoedAndReachTheNextPrompt) {
     terminal_->type("4");
     terminal_->type("2");
     ASSERT_TRUE(terminal_->wait_until_read()) << terminal_->screen();
+    // The terminal takes keys written to it a moment later, and counts no
+    // key of a line not ended: given that moment, they are not taken only
+    // once the reply has ended and the echo is back.
+    std::this_thread::sleep_for(Millis(100));
     server_->send("rest\nOk");
     ASSERT_TRUE(terminal_->wait_for("The rest of the reply was skipped (5 B)"))
         << terminal_->screen();
